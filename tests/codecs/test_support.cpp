@@ -1,0 +1,169 @@
+#include "tests/codecs/test_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace quillane::testing {
+
+void TempFolder::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "codecs-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+}
+
+void TempFolder::TearDown() {
+  std::error_code ignored;
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::vector<std::string> TempFolder::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ByteWriter& ByteWriter::F32(float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return U32(bits);
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TBitmap32 PatternPicture(int width, int height, std::uint8_t alpha) {
+  TBitmap32 picture(width, height);
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < height; ++y) {
+    Pixel* row = picture.ScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const int jitter = static_cast<int>((noise >> 16) % 7) - 3;
+      row[x] = Pixel{
+          static_cast<std::uint8_t>(std::clamp(x * 255 / std::max(1, width - 1) + jitter, 0, 255)),
+          static_cast<std::uint8_t>(std::clamp(y * 255 / std::max(1, height - 1) + jitter, 0, 255)),
+          static_cast<std::uint8_t>(std::clamp(128 + jitter * 9, 0, 255)), alpha};
+    }
+  }
+  return picture;
+}
+
+int MaxColourDifference(const TBitmap32& a, const TBitmap32& b) {
+  int worst = 0;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      const Pixel p = a.At(x, y), q = b.At(x, y);
+      worst = std::max({worst, std::abs(p.b - q.b), std::abs(p.g - q.g), std::abs(p.r - q.r)});
+    }
+  }
+  return worst;
+}
+
+bool SameColours(const TBitmap32& a, const TBitmap32& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && MaxColourDifference(a, b) == 0;
+}
+
+std::vector<std::uint8_t> BmpFile(const std::vector<std::uint8_t>& infoHeader,
+                                  const std::vector<std::uint8_t>& palette,
+                                  const std::vector<std::uint8_t>& bits) {
+  const std::uint32_t offset = static_cast<std::uint32_t>(14 + infoHeader.size() + palette.size());
+  ByteWriter w;
+  w.Text("BM").U32(offset + static_cast<std::uint32_t>(bits.size())).U32(0).U32(offset);
+  w.Append(infoHeader).Append(palette).Append(bits);
+  return w.bytes;
+}
+
+std::vector<std::uint8_t> BmpInfoHeader(int headerSize, int width, int height, int bitCount,
+                                        std::uint32_t compression, std::uint32_t imageSize,
+                                        std::uint32_t colours, std::vector<std::uint32_t> masks) {
+  ByteWriter w;
+  w.U32(static_cast<std::uint32_t>(headerSize)).I32(width).I32(height).U16(1).U16(bitCount);
+  w.U32(compression).U32(imageSize).U32(3780).U32(3780).U32(colours).U32(0);
+  if (headerSize >= 108) {
+    masks.resize(4, 0);
+    for (std::uint32_t m : masks) w.U32(m);
+    w.U32(0x73524742);                         // 'sRGB'
+    for (int i = 0; i < 9 + 3; ++i) w.U32(0);  // endpoints and gamma
+  }
+  if (headerSize >= 124) w.U32(4).U32(0).U32(0).U32(0);  // intent, profile, reserved
+  return w.bytes;
+}
+
+namespace {
+
+// LZW without compression: only literal codes, with a clear code often enough that the code
+// width never grows. Every decoder reads this.
+std::vector<std::uint8_t> LzwLiterals(const std::vector<std::uint8_t>& indices, int minCodeSize) {
+  const unsigned clear = 1u << minCodeSize, end = clear + 1;
+  const int width = minCodeSize + 1;
+  std::vector<std::uint8_t> out;
+  std::uint32_t accumulator = 0;
+  int bits = 0;
+  const auto emit = [&](unsigned code) {
+    accumulator |= code << bits;
+    bits += width;
+    while (bits >= 8) {
+      out.push_back(static_cast<std::uint8_t>(accumulator & 0xFF));
+      accumulator >>= 8;
+      bits -= 8;
+    }
+  };
+  const std::size_t run = clear - 2;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (i % run == 0) emit(clear);
+    emit(indices[i]);
+  }
+  emit(end);
+  if (bits > 0) out.push_back(static_cast<std::uint8_t>(accumulator & 0xFF));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GifFile(int screenWidth, int screenHeight, int left, int top, int width,
+                                  int height, const std::vector<std::uint8_t>& paletteRgb,
+                                  const std::vector<std::uint8_t>& indices, int transparent,
+                                  bool interlaced) {
+  int sizeBits = 1;
+  while ((3u << sizeBits) < paletteRgb.size()) ++sizeBits;
+  std::vector<std::uint8_t> palette = paletteRgb;
+  palette.resize(3u << sizeBits, 0);
+  ByteWriter w;
+  w.Text("GIF89a").U16(screenWidth).U16(screenHeight);
+  w.U8(0x80 | 0x70 | (sizeBits - 1)).U8(0).U8(0).Append(palette);
+  if (transparent >= 0) {
+    w.U8(0x21).U8(0xF9).U8(4).U8(1).U16(0).U8(transparent).U8(0);
+  }
+  w.U8(0x2C).U16(left).U16(top).U16(width).U16(height).U8(interlaced ? 0x40 : 0);
+  const int minCodeSize = std::max(2, sizeBits);
+  w.U8(minCodeSize);
+  const std::vector<std::uint8_t> data = LzwLiterals(indices, minCodeSize);
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+    w.U8(static_cast<unsigned>(n));
+    w.bytes.insert(w.bytes.end(), data.begin() + at, data.begin() + at + n);
+  }
+  w.U8(0).U8(0x3B);
+  return w.bytes;
+}
+
+}  // namespace quillane::testing
