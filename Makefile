@@ -15,7 +15,7 @@ PREFIX ?= /usr/local
 PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev clang-format \
 	qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core \
 	libjpeg62-turbo-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libwmf-dev libemf2svg-dev \
-	xdg-utils libzstd-dev libexif-dev fusefat dosfstools
+	xdg-utils libzstd-dev libexif-dev libhwy-dev fusefat dosfstools
 
 .PHONY: all deps deps-arm64 build run install deb test test-asan test-arm64 fuzz bench bench-all \
 	format clean
@@ -78,7 +78,7 @@ test-asan:
 # libwmf-config clashes), so only the arm64 runtime libraries are; the host's headers serve both
 # and test-arm64 writes the arm64 libwmf.pc itself.
 ARM64_PACKAGES := crossbuild-essential-arm64 qemu-user qemu-user-binfmt \
-	libjpeg62-turbo-dev:arm64 libpng-dev:arm64 libzstd-dev:arm64 libexif-dev:arm64 \
+	libjpeg62-turbo-dev:arm64 libpng-dev:arm64 libzstd-dev:arm64 libexif-dev:arm64 libhwy-dev:arm64 \
 	libgtest-dev:arm64 libgmock-dev:arm64 qt6-base-dev:arm64 qt6-svg-dev:arm64 \
 	libemf2svg-dev:arm64 libwmf-0.2-7:arm64 libwmflite-0.2-7:arm64
 

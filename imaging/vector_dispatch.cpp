@@ -2,32 +2,15 @@
 
 #include <atomic>
 #include <fstream>
-#include <string>
 
 namespace quillane {
 namespace {
 
-std::atomic<VectorWidth> widestAllowed{VectorWidth::Avx512};
+// Highway asks the processor (CPUID, which a virtual machine traps) on every SupportedTargets
+// call, so the choice is made once here and again only when the tests change it.
+constexpr std::int64_t kUnknown = -1;
+std::atomic<std::int64_t> chosen{kUnknown};
 std::atomic<bool> gathersAllowed{true};
-
-VectorWidth ProcessorWidth() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const VectorWidth width = [] {
-    if (!__builtin_cpu_supports("avx2")) return VectorWidth::Plain;
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
-      return VectorWidth::Avx512;
-    return VectorWidth::Avx2;
-  }();
-  return width;
-#else
-  return VectorWidth::Plain;
-#endif
-}
-
-bool Use(VectorWidth width) {
-  return widestAllowed.load(std::memory_order_relaxed) >= width && ProcessorWidth() >= width;
-}
 
 // Gathers run at full speed on processors that gather data sampling does not touch, and where
 // the kernel reports the flaw left open; its microcode mitigation, or no report at all, is
@@ -42,26 +25,78 @@ bool GathersAtFullSpeed() {
   return fast;
 }
 
+std::int64_t Widest(std::int64_t targets) {
+  targets &= kVectorTargets;
+  // Highway numbers better targets with lower bits.
+  return targets & -targets;
+}
+
 }  // namespace
 
-bool UseAvx2() {
-  return Use(VectorWidth::Avx2);
+std::vector<std::int64_t> VectorTargets() {
+  std::vector<std::int64_t> targets;
+  for (const std::int64_t target : hwy::SupportedAndGeneratedTargets())
+    if (target & kVectorTargets) targets.push_back(target);
+  return targets;
 }
 
-bool UseAvx512() {
-  return Use(VectorWidth::Avx512);
+std::string VectorTargetName(std::int64_t target) {
+  switch (target) {
+    case 0:
+      return "plain";
+    case HWY_AVX3:
+      return "AVX-512";
+    default:
+      return hwy::TargetName(target);
+  }
 }
 
-void SetWidestVectors(VectorWidth widest) {
-  widestAllowed = widest;
+bool UseVectors() {
+  return ChosenVectorTarget() != 0;
+}
+
+std::int64_t ChosenVectorTarget() {
+  std::int64_t target = chosen.load(std::memory_order_relaxed);
+  if (target == kUnknown) {
+    target = Widest(hwy::SupportedTargets() & HWY_TARGETS);
+    chosen.store(target, std::memory_order_relaxed);
+  }
+  return target;
+}
+
+void UseOnlyVectorTarget(std::int64_t target) {
+  if (target != 0) hwy::SetSupportedTargetsForTest(target);
+  chosen = target;
+}
+
+void UseWidestVectors() {
+  hwy::SetSupportedTargetsForTest(0);
+  chosen = kUnknown;
 }
 
 bool UseAvx512Gathers() {
-  return gathersAllowed.load(std::memory_order_relaxed) && UseAvx512() && GathersAtFullSpeed();
+  return gathersAllowed.load(std::memory_order_relaxed) && ChosenVectorTarget() == HWY_AVX3 &&
+         GathersAtFullSpeed();
 }
 
 void SetGathersAllowed(bool allowed) {
   gathersAllowed = allowed;
+}
+
+bool UseAvx2() {
+  const std::int64_t target = ChosenVectorTarget();
+  return target == HWY_AVX2 || target == HWY_AVX3;
+}
+
+bool UseAvx512() {
+  return ChosenVectorTarget() == HWY_AVX3;
+}
+
+void SetWidestVectors(VectorWidth widest) {
+  UseWidestVectors();
+  if (widest == VectorWidth::Plain) UseOnlyVectorTarget(0);
+  if (widest == VectorWidth::Avx2 && (hwy::SupportedTargets() & HWY_AVX2))
+    UseOnlyVectorTarget(HWY_AVX2);
 }
 
 }  // namespace quillane

@@ -82,7 +82,7 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
   };
   const auto same = [&in](int lighting) {
     const Bitmap32 fast = emboss(in, lighting, 1);
-    const FastPathVariant plain(VectorWidth::Plain);
+    const FastPathVariant plain(std::int64_t{0});
     return fast == emboss(in, lighting, 1);
   };
   const auto gray = [](int v) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "effects/paint/brume.h"
 #include "effects/paint/water_color.h"
@@ -13,33 +14,35 @@
 namespace quillane {
 namespace {
 
-// Many bands: up to 7 of them, whatever the picture's size.
-const std::pair<VectorWidth, RowSplit> kPaths[] = {{VectorWidth::Avx512, {}},
-                                                   {VectorWidth::Plain, {}},
-                                                   {VectorWidth::Avx512, {7, 1}},
-                                                   {VectorWidth::Plain, {7, 1}}};
+// Every target in one band and in many: up to 7 of them, whatever the picture's size.
+std::vector<std::pair<std::int64_t, RowSplit>> Paths() {
+  std::vector<std::pair<std::int64_t, RowSplit>> paths;
+  for (const std::int64_t target : TargetsAndPlain())
+    for (const RowSplit split : {RowSplit{}, RowSplit{7, 1}}) paths.emplace_back(target, split);
+  return paths;
+}
 
 const std::pair<int, int> kSizes[] = {{1, 1},  {1, 9},  {9, 1},  {3, 3},  {4, 3},   {11, 5},
                                       {9, 13}, {17, 4}, {34, 6}, {45, 2}, {4101, 5}};
 
 TEST(PaintFastPaths, WaterColorGivesTheReferenceBytes) {
-  for (const auto& [widest, split] : kPaths)
+  for (const auto& [target, split] : Paths())
     for (auto [w, h] : kSizes) {
-      const FastPathVariant variant(widest, split);
+      const FastPathVariant variant(target, split);
       const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(w * 31 + h));
       for (int cycles : {1, 2, 5}) {
         if (w > 100 && cycles == 5) continue;
         ASSERT_EQ(WaterColor(in, cycles), WaterColorReference(in, cycles))
-            << w << "x" << h << " cycles " << cycles << " " << WidthName(widest);
+            << w << "x" << h << " cycles " << cycles << " " << VectorTargetName(target);
       }
     }
 }
 
 TEST(PaintFastPaths, EachPassGivesItsFormulaAndLeavesTheFrame) {
   const Pixel untouched{1, 2, 3, 4};
-  for (const auto& [widest, split] : kPaths)
+  for (const auto& [target, split] : Paths())
     for (int w = 3; w < 44; w += 5) {
-      const FastPathVariant variant(widest, split);
+      const FastPathVariant variant(target, split);
       // Random bytes, and the extremes that make the sharpening clamp both ways.
       Bitmap32 in = RandomPicture(w, 4, static_cast<unsigned>(w));
       for (int x = 0; x < w; x += 2) in.At(x, 1) = in.At(x, 2) = Pixel{0, 255, 0, 9};
@@ -69,15 +72,15 @@ TEST(PaintFastPaths, EachPassGivesItsFormulaAndLeavesTheFrame) {
 }
 
 TEST(PaintFastPaths, BrumeDrawsWhatThePlainLoopDraws) {
-  for (const auto& [widest, split] : kPaths)
+  for (const auto& [target, split] : Paths())
     for (auto [w, h] : kSizes)
       for (int scope : {1, 3, 10}) {
-        const FastPathVariant variant(widest, split);
+        const FastPathVariant variant(target, split);
         const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(w + h));
         std::uint32_t fast = 0xDEADBEEF, plain = 0xDEADBEEF;
         for (int run = 0; run < 2; ++run)  // the second run goes on from the first one's seed
           ASSERT_EQ(Brume(in, scope, fast), BrumeReference(in, scope, plain))
-              << w << "x" << h << " scope " << scope << " " << WidthName(widest);
+              << w << "x" << h << " scope " << scope << " " << VectorTargetName(target);
         ASSERT_EQ(fast, plain);
       }
 }

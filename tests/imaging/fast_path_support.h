@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "imaging/numeric.h"
 #include "imaging/parallel.h"
@@ -38,48 +40,60 @@ inline Bitmap32 SoftPicture(int w, int h, unsigned seed) {
   return b;
 }
 
-// Sets the widest vectors allowed (and optionally the row split) while it lives, then restores
-// both.
+// Restricts the routines to one vector target (0: the plain routines) and sets the row split
+// while it lives, then restores both.
 class FastPathVariant {
  public:
+  explicit FastPathVariant(std::int64_t target, RowSplit split = {}) {
+    SetRowSplit(split);
+    UseOnlyVectorTarget(target);
+  }
+  // The transitional width names of the hand-written variants.
   explicit FastPathVariant(VectorWidth widest, RowSplit split = {}) {
     SetRowSplit(split);
     SetWidestVectors(widest);
   }
   ~FastPathVariant() {
     SetRowSplit({});
-    SetWidestVectors(VectorWidth::Avx512);
+    UseWidestVectors();
     SetGathersAllowed(true);
   }
 };
 
-inline const char* WidthName(VectorWidth width) {
-  return width == VectorWidth::Avx512 ? "AVX-512" : (width == VectorWidth::Avx2 ? "AVX2" : "plain");
+// Every compiled target this processor runs, widest first, then the plain routines (0).
+inline std::vector<std::int64_t> TargetsAndPlain() {
+  std::vector<std::int64_t> targets = VectorTargets();
+  targets.push_back(0);
+  return targets;
 }
 
-// Runs fn in one band with the widest vectors, in many bands with AVX2 at most and in many
-// bands with the plain variants, stopping at the first fatal failure; the failure messages say
-// which.
+// Runs fn with each target in turn, the widest in one band and the others in many bands (the
+// plain routines in an odd number), and AVX-512 once more reading its tables without gathers;
+// it stops at the first fatal failure, and the failure messages say which.
 template <typename Fn>
 void ForEachSplit(Fn&& fn) {
-  const std::pair<RowSplit, VectorWidth> variants[] = {
-      {{1, kParallelThreshold}, VectorWidth::Avx512},
-      {{5, 0}, VectorWidth::Avx2},
-      {{3, 0}, VectorWidth::Plain}};
-  for (const auto& [split, widest] : variants) {
-    SCOPED_TRACE(::testing::Message() << "bands " << split.threads << ", " << WidthName(widest));
-    const FastPathVariant variant(widest, split);
-    fn();
-    if (::testing::Test::HasFatalFailure()) return;
-  }
+  const std::vector<std::int64_t> targets = TargetsAndPlain();
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    for (const bool gathers : {true, false}) {
+      if (!gathers && targets[i] != HWY_AVX3) continue;
+      const RowSplit split =
+          i == 0 && gathers ? RowSplit{1, kParallelThreshold} : RowSplit{i % 2 ? 5 : 3, 0};
+      SCOPED_TRACE(::testing::Message()
+                   << "bands " << split.threads << ", " << VectorTargetName(targets[i])
+                   << (gathers ? "" : " without gathers"));
+      const FastPathVariant variant(targets[i], split);
+      SetGathersAllowed(gathers);
+      fn();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
 }
 
-// Runs fn with each width of vectors allowed at most.
+// Runs fn with each target in turn.
 template <typename Fn>
-void ForEachVectorWidth(Fn&& fn) {
-  for (const VectorWidth widest : {VectorWidth::Avx512, VectorWidth::Avx2, VectorWidth::Plain}) {
-    SCOPED_TRACE(WidthName(widest));
-    const FastPathVariant variant(widest);
+void ForEachVectorTarget(Fn&& fn) {
+  for (const std::int64_t target : TargetsAndPlain()) {
+    SCOPED_TRACE(VectorTargetName(target));
+    const FastPathVariant variant(target);
     fn();
     if (::testing::Test::HasFatalFailure()) return;
   }

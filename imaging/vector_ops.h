@@ -1,0 +1,63 @@
+// Pieces the vector routines share, compiled once for each target: a file that uses them
+// includes this after hwy/highway.h inside its per-target part (between foreach_target.h's
+// passes), so the guard below toggles with Highway's instead of stopping the second pass.
+#if defined(QUILLANE_IMAGING_VECTOR_OPS_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef QUILLANE_IMAGING_VECTOR_OPS_H_
+#undef QUILLANE_IMAGING_VECTOR_OPS_H_
+#else
+#define QUILLANE_IMAGING_VECTOR_OPS_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstdint>
+
+// Highway also compiles each file for its one-lane fallback, which the dispatch never chooses
+// (vector_dispatch.h); there a file's vector routine only forwards to its plain one.
+#define QUILLANE_VECTOR_TARGET (HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128)
+
+#if QUILLANE_VECTOR_TARGET
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// 32-bit words read from table at the byte offsets in offsets, each lane its own; gather says
+// whether to use the processor's gather instruction, which AVX-512 processors with the gather
+// data sampling fix run slowly (UseAvx512Gathers).
+template <class D>
+HWY_INLINE hn::Vec<D> TableWords(D d, const std::uint8_t* table, hn::Vec<D> offsets, bool gather) {
+  const hn::RebindToSigned<D> di;
+  if (gather)
+    return hn::BitCast(d, hn::GatherOffset(di, reinterpret_cast<const std::int32_t*>(table),
+                                           hn::BitCast(di, offsets)));
+  HWY_ALIGN std::uint32_t lanes[hn::MaxLanes(D())];
+  hn::Store(offsets, d, lanes);
+  for (std::size_t i = 0; i < hn::Lanes(d); ++i) {
+    std::uint32_t word;
+    __builtin_memcpy(&word, table + lanes[i], sizeof word);
+    lanes[i] = word;
+  }
+  return hn::Load(d, lanes);
+}
+
+// Whether an exact half of the gray value's weighted sum rounds up, 0 or 1 in each 32-bit lane,
+// for the 0xAARRGGBB pixels in v; table is GrayHalfRoundsUp(), a bit for each red, green and
+// blue hundred. Lanes whose sum is no exact half get a meaningless bit, which the caller masks
+// off.
+template <class D>
+HWY_INLINE hn::Vec<D> HalfRoundsUp(D d, hn::Vec<D> v, const std::uint8_t* table, bool gather) {
+  const hn::RebindToSigned<D> di;
+  const auto redGreen = hn::And(hn::ShiftRight<8>(v), hn::Set(d, 0xFFFF));
+  const auto bits = TableWords(d, table, redGreen, gather);
+  const auto blue = hn::BitCast(di, hn::And(v, hn::Set(d, 0xFF)));
+  const auto one = hn::Set(di, 1);
+  const auto hundreds = hn::Add(hn::IfThenElseZero(hn::Gt(blue, hn::Set(di, 99)), one),
+                                hn::IfThenElseZero(hn::Gt(blue, hn::Set(di, 199)), one));
+  return hn::And((bits >> hn::BitCast(d, hundreds)), hn::Set(d, 1));
+}
+
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+#endif
+
+#endif
