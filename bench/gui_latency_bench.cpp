@@ -331,17 +331,26 @@ int Run(int argc, char** argv) {
     bench.Report("save JPEG", saveTimes, "encode", floors);
   }
 
-  // --- Resident memory after 20 OKs
+  // --- Resident memory after 20 OKs on a 24-megapixel photo, the size the memory aim names
   {
+    const std::string bigPath = (folder.path() + "/big.jpg").toStdString();
+    const std::vector<std::uint8_t> bytes =
+        codecs::EncodeJpeg(bench::SyntheticPhoto(6000, 4000), 90);
+    std::ofstream(bigPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    main.OpenPictureFile(QString::fromStdString(bigPath));
     const char* names[] = {"pencil-sketch", "hsl-adjust", "water-color", "emboss"};
-    main.OnRenew();
     for (int i = 0; i < 20; ++i) {
       const EffectSpec& spec = *FindEffectByCliName(names[i % std::size(names)]);
       main.ApplyEffect(spec, spec.Defaults(), true);
       QApplication::processEvents();
     }
     bench.Settle();
-    std::printf("resident after 20 OKs: %.0f MB\n", ResidentMegabytes());
+    std::printf(
+        "resident after 20 OKs on 6000 x 4000: %.0f MB (of it freed picture blocks kept for "
+        "reuse: %.0f MB)\n",
+        ResidentMegabytes(), static_cast<double>(KeptPictureBytes()) / 1e6);
   }
   return 0;
 }

@@ -104,6 +104,12 @@ class HistoryPacker {
       job();
       job = nullptr;
       lock.lock();
+      if (jobs_.empty()) {
+        // Nothing more to pack: the blocks kept for the next action need not all stay resident.
+        lock.unlock();
+        TrimPictureMemory();
+        lock.lock();
+      }
       busy_ = false;
       if (jobs_.empty()) idle_.notify_all();
     }

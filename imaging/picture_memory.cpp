@@ -169,6 +169,14 @@ void ReleasePictureMemory(std::size_t fittingBytes) {
 #endif
 }
 
+void TrimPictureMemory(int blocks) {
+  Pool& pool = ThePool();
+  const std::lock_guard lock(pool.mutex);
+  const std::size_t keep = static_cast<std::size_t>(std::max(blocks, 0));
+  std::size_t toDrop = pool.kept.size() > keep ? pool.kept.size() - keep : 0;
+  DropKept(pool, [&](const Block&) { return toDrop > 0 && toDrop-- > 0; });
+}
+
 std::size_t KeptPictureBytes() {
   Pool& pool = ThePool();
   const std::lock_guard lock(pool.mutex);

@@ -33,6 +33,14 @@ void SetUpPictureMemory();
 // follows the pictures it holds. For when the document's pictures are replaced.
 void ReleasePictureMemory(std::size_t fittingBytes = 0);
 
+// Once the program has nothing left to do, it keeps only this many freed blocks: enough for the
+// next action's result and one picture unpacked from the history, while twenty steps of
+// history stay within a gigabyte on a 24-megapixel photo.
+inline constexpr int kIdleKeptPictureBlocks = 2;
+
+// Gives back to the system all but the blocks most recently freed.
+void TrimPictureMemory(int blocks = kIdleKeptPictureBlocks);
+
 // Bytes held in kept (free) blocks now.
 std::size_t KeptPictureBytes();
 

@@ -1,5 +1,5 @@
 // Opening a small picture after a big one gives the big one's memory back to the system, the
-// history's pictures and the memory kept for reuse included.
+// history's pictures and the memory kept for reuse included; an idle program keeps little.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -47,6 +47,25 @@ TEST(MemoryGivenBack, OpeningASmallPictureAfterABigOne) {
     EXPECT_LT(ResidentBytes() - before, kBig / 2);
     EXPECT_EQ(document.Slot(1), document.Working());
     EXPECT_TRUE(document.Slot(2).Empty());
+  }
+  ReleasePictureMemory();
+}
+
+// Once the history is packed and nothing else is to do, only the blocks the next action needs
+// stay kept, so that the twenty steps' freed pictures do not stay resident.
+TEST(MemoryGivenBack, IdleKeepsOnlyTheNextActionsBlocks) {
+  SetUpPictureMemory();
+  constexpr std::size_t kBig = 6000 * 4000 * 4;
+  {
+    PictureDocument document(Bitmap32(6000, 4000, Pixel{1, 1, 1, 255}));
+    for (int step = 0; step < 8; ++step) {
+      const auto v = static_cast<std::uint8_t>(step);
+      document.SetWorking(Bitmap32(6000, 4000, Pixel{v, v, v, 255}));
+      document.Backup();
+    }
+    PictureDocument::WaitForHistoryPacking();
+    EXPECT_GE(KeptPictureBytes(), kBig);
+    EXPECT_LT(KeptPictureBytes(), (kIdleKeptPictureBlocks + 1) * kBig);
   }
   ReleasePictureMemory();
 }
