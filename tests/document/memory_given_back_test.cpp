@@ -60,12 +60,16 @@ TEST(MemoryGivenBack, IdleKeepsOnlyTheNextActionsBlocks) {
     PictureDocument document(Bitmap32(6000, 4000, Pixel{1, 1, 1, 255}));
     for (int step = 0; step < 8; ++step) {
       const auto v = static_cast<std::uint8_t>(step);
+      {
+        // An effect's passes: their pictures are freed once the result is made.
+        const Bitmap32 pass1(6000, 4000), pass2(6000, 4000);
+      }
       document.SetWorking(Bitmap32(6000, 4000, Pixel{v, v, v, 255}));
       document.Backup();
     }
     PictureDocument::WaitForHistoryPacking();
     EXPECT_GE(KeptPictureBytes(), kBig);
-    EXPECT_LT(KeptPictureBytes(), (kIdleKeptPictureBlocks + 1) * kBig);
+    EXPECT_LE(KeptPictureBytes(), kIdleKeptPictureBlocks * (kBig + kBig / 100));
   }
   ReleasePictureMemory();
 }
