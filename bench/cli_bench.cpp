@@ -68,9 +68,14 @@ void RunCli(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace quillane
 
-int main() {
+int main(int argc, char** argv) {
   using namespace quillane;
   SetUpPictureMemory();
+  // cli_bench --photo PATH writes the photo alone, for profiling a command by hand.
+  if (argc == 3 && std::string(argv[1]) == "--photo") {
+    WriteBytes(argv[2], codecs::EncodeJpeg(bench::SyntheticPhoto(kWidth, kHeight), 90));
+    return 0;
+  }
   char folderTemplate[] = "/tmp/quillane-cli-bench-XXXXXX";
   const std::string folder = mkdtemp(folderTemplate);
   const std::string photo = folder + "/photo.jpg";

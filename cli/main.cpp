@@ -1,7 +1,6 @@
 // quillane-cli: the effects of Quillane from the command line, without any window.
 #include <unistd.h>
 
-#include <QtGlobal>
 #include <algorithm>
 #include <csignal>
 #include <iostream>
@@ -12,25 +11,14 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "codecs/picture_file.h"
+#include "codecs/qt_codec_table.h"
 #include "imaging/picture_memory.h"
-
-namespace {
-
-QtMessageHandler qtDefaultHandler = nullptr;
-
-// The command line reports a file it cannot read in its own words; the warnings Qt's image
-// readers print about the same hostile file are noise. Critical and fatal messages still show.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler != nullptr) {
-    qtDefaultHandler(type, context, message);
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   quillane::SetUpPictureMemory();
-  qtDefaultHandler = qInstallMessageHandler(QuietQtMessages);
+  // The command line reports a file it cannot read in its own words; the warnings Qt's image
+  // readers print about the same hostile file are noise.
+  quillane::codecs::QuietQtMessages();
   using namespace quillane::cli;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseCommandLine(args);

@@ -1,4 +1,5 @@
-// Bitmaps, icons and GIFs through Qt's image readers; PNG writing through Qt's writer.
+// Bitmaps, icons and GIFs through Qt's image readers; PNG writing through Qt's writer. Built as
+// the module qt_codec_table.h describes, and linked directly into the programs that use Qt.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <limits>
 
 #include "codecs/codec_internal.h"
+#include "codecs/qt_codec_table.h"
 
 namespace quillane::codecs {
 namespace {
@@ -348,9 +350,7 @@ void ClearOutside(Bitmap32& screen, const FittedGif& frame) {
   }
 }
 
-}  // namespace
-
-Bitmap32 DecodeWithQt(Bytes data, QtFormat format, std::int64_t maxPixels) {
+Bitmap32 ReadWithQt(Bytes data, QtFormat format, std::int64_t maxPixels) {
   const char* family = FamilyName(format);
   if (data.empty()) throw PictureFileError(std::string("The ") + family + " file is empty");
   if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -413,7 +413,7 @@ Bitmap32 DecodeWithQt(Bytes data, QtFormat format, std::int64_t maxPixels) {
   return result;
 }
 
-std::vector<std::uint8_t> EncodePng(const Bitmap32& picture) {
+std::vector<std::uint8_t> WritePngWithQt(const Bitmap32& picture) {
   if (picture.Empty()) throw PictureFileError("There is no picture to save");
   const QImage image(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(),
                      picture.Height(), static_cast<qsizetype>(picture.Width()) * 4,
@@ -428,4 +428,23 @@ std::vector<std::uint8_t> EncodePng(const Bitmap32& picture) {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+QtMessageHandler defaultHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if ((type == QtCriticalMsg || type == QtFatalMsg) && defaultHandler != nullptr)
+    defaultHandler(type, context, message);
+}
+
+void QuietMessages() {
+  defaultHandler = qInstallMessageHandler(QuietHandler);
+}
+
+}  // namespace
 }  // namespace quillane::codecs
+
+extern "C" __attribute__((visibility("default"))) const quillane::codecs::QtCodecTable*
+quillane_qt_codec_table() {
+  using namespace quillane::codecs;
+  static const QtCodecTable table{ReadWithQt, WritePngWithQt, QuietMessages};
+  return &table;
+}

@@ -322,9 +322,7 @@ void PictureDocument::Restore(int target) {
     const long double heightFactor =
         static_cast<long double>(working_->Height()) / source_->Height();
     const long double widthFactor = static_cast<long double>(working_->Width()) / source_->Width();
-    Bitmap32 resampled = *source_;
-    ResampleNearest(resampled, heightFactor, widthFactor);
-    source_ = Share(std::move(resampled));
+    source_ = Share(ResampledNearest(*source_, heightFactor, widthFactor));
   }
 }
 

@@ -53,13 +53,11 @@ ResizeResult ResizeDocument(PictureDocument& document, int w, int h) {
   CheckMemoryFor(ResampledSide(working.Width(), f.width), ResampledSide(working.Height(), f.height),
                  "The resized picture");
 
-  Bitmap32 newWorking = working;
-  ResampleNearest(newWorking, f.height, f.width);
+  Bitmap32 newWorking = ResampledNearest(working, f.height, f.width);
   if (document.WorkingIsSource()) {
     document.SetWorkingAndSource(std::move(newWorking));
   } else {
-    Bitmap32 newSource = source;
-    ResampleNearest(newSource, f.height, f.width);
+    Bitmap32 newSource = ResampledNearest(source, f.height, f.width);
     document.SetWorking(std::move(newWorking));
     document.SetSource(std::move(newSource));
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "imaging/numeric.h"
@@ -122,22 +124,22 @@ void SetAlphaChannel(Bitmap32& bitmap, std::uint8_t value) {
   }
 }
 
-void ResampleNearest(Bitmap32& bitmap, long double heightFactor, long double widthFactor) {
+namespace {
+
+// The new size, or nothing for a size that is not a finite size inside the accepted range
+// (an out-of-range float-to-int conversion is undefined).
+std::optional<std::pair<int, int>> ResampledSize(const Bitmap32& bitmap, long double heightFactor,
+                                                 long double widthFactor) {
+  const Extended nw = static_cast<Extended>(bitmap.Width()) * widthFactor;
+  const Extended nh = static_cast<Extended>(bitmap.Height()) * heightFactor;
+  const auto valid = [](Extended v) { return std::isfinite(v) && v >= 1.0L && v < 2147483648.0L; };
+  if (bitmap.Width() == 0 || !valid(nw) || !valid(nh)) return std::nullopt;
+  return std::pair{Trunc(nw), Trunc(nh)};
+}
+
+Bitmap32 Resampled(const Bitmap32& bitmap, int newW, int newH) {
   const int w = bitmap.Width();
   const int h = bitmap.Height();
-  const Extended nw = static_cast<Extended>(w) * widthFactor;
-  const Extended nh = static_cast<Extended>(h) * heightFactor;
-  // Anything that is not a finite size inside the accepted range becomes empty rather than
-  // being converted (an out-of-range float-to-int conversion is undefined).
-  const auto valid = [](Extended v) { return std::isfinite(v) && v >= 1.0L && v < 2147483648.0L; };
-  if (w == 0 || !valid(nw) || !valid(nh)) {
-    bitmap = Bitmap32();
-    return;
-  }
-  const int newW = Trunc(nw);
-  const int newH = Trunc(nh);
-  if (newW == w && newH == h) return;
-
   Bitmap32 result(newW, newH);
   std::vector<int> column(static_cast<std::size_t>(newW));
   for (int x = 0; x < newW; ++x)
@@ -147,7 +149,27 @@ void ResampleNearest(Bitmap32& bitmap, long double heightFactor, long double wid
     Pixel* dst = result.ScanLine(y);
     for (int x = 0; x < newW; ++x) dst[x] = src[column[static_cast<std::size_t>(x)]];
   }
-  bitmap = std::move(result);
+  return result;
+}
+
+}  // namespace
+
+void ResampleNearest(Bitmap32& bitmap, long double heightFactor, long double widthFactor) {
+  const auto size = ResampledSize(bitmap, heightFactor, widthFactor);
+  if (!size) {
+    bitmap = Bitmap32();
+    return;
+  }
+  if (size->first == bitmap.Width() && size->second == bitmap.Height()) return;
+  bitmap = Resampled(bitmap, size->first, size->second);
+}
+
+Bitmap32 ResampledNearest(const Bitmap32& picture, long double heightFactor,
+                          long double widthFactor) {
+  const auto size = ResampledSize(picture, heightFactor, widthFactor);
+  if (!size) return Bitmap32();
+  if (size->first == picture.Width() && size->second == picture.Height()) return picture;
+  return Resampled(picture, size->first, size->second);
 }
 
 }  // namespace quillane

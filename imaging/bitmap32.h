@@ -168,4 +168,8 @@ void SetAlphaChannel(Bitmap32& bitmap, std::uint8_t value);
 // finite number) gives the empty bitmap.
 void ResampleNearest(Bitmap32& bitmap, long double heightFactor, long double widthFactor);
 
+// The same, into a new bitmap, leaving picture as it is (a copy of it when the size stays).
+Bitmap32 ResampledNearest(const Bitmap32& picture, long double heightFactor,
+                          long double widthFactor);
+
 }  // namespace quillane

@@ -122,6 +122,21 @@ TEST_F(CliRun, BadParametersExitWithTwoAndUnreadableInputWithOneWritingNothing) 
   EXPECT_FALSE(fs::exists(Path("o.png")));
 }
 
+// The Qt image module is loaded only for the files that need it: without it a bitmap or a PNG
+// output is a message naming the module, and JPEG in and out still work.
+TEST_F(CliRun, WithoutTheQtModuleOnlyItsFormatsFail) {
+  SaveJpeg(Picture(40, 30), Path("in.jpg"));
+  SaveBitmap24(Picture(40, 30), Path("in.bmp"));
+  const std::string missing = "export QUILLANE_QT_CODEC=" + Q("missing.so") + "; ";
+  EXPECT_EQ(Run("convert " + Q("in.bmp") + " -o " + Q("out.jpg"), missing), 1);
+  EXPECT_NE(err_.find("Qt image module (quillane-qt-codec.so) cannot be loaded"), std::string::npos)
+      << err_;
+  EXPECT_EQ(Run("apply emboss " + Q("in.jpg") + " -o " + Q("out.png"), missing), 1);
+  EXPECT_FALSE(fs::exists(Path("out.jpg")));
+  EXPECT_FALSE(fs::exists(Path("out.png")));
+  EXPECT_EQ(Run("apply emboss " + Q("in.jpg") + " -o " + Q("out.jpg"), missing), 0) << err_;
+}
+
 // Running out of memory ended in std::terminate, and a batch died without its summary.
 TEST_F(CliRun, PictureTooLargeForTheMemoryLimitIsAMessageAndTheBatchGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
