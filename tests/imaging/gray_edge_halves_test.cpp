@@ -7,7 +7,7 @@
 
 #include "imaging/edge_map.h"
 #include "imaging/numeric.h"
-#include "imaging/vector_dispatch.h"
+#include "tests/imaging/fast_path_support.h"
 #include "tests/reference/imaging_reference.h"
 
 namespace quillane {
@@ -42,8 +42,7 @@ TEST(GrayEdgeHalves, RowsAndCellsSettleEveryHalfAsGrayValue) {
   ASSERT_GT(down, 5);
 
   std::vector<std::uint8_t> gray(w), cells(w);
-  for (const VectorWidth widest : {VectorWidth::Avx512, VectorWidth::Avx2, VectorWidth::Plain}) {
-    SetWidestVectors(widest);
+  ForEachSplit([&] {
     for (int y = 0; y < h; ++y) {
       GrayEdgeRow(source, y, gray.data());
       for (int level = -1; level <= 255; ++level) {
@@ -51,13 +50,12 @@ TEST(GrayEdgeHalves, RowsAndCellsSettleEveryHalfAsGrayValue) {
         for (int x = 0; x < w; ++x) {
           const Pixel p = edges.At(x, y);
           const int v = GrayValue(p.r, p.g, p.b);
-          ASSERT_EQ(gray[x], v) << x << ", " << y << " width " << static_cast<int>(widest);
+          ASSERT_EQ(gray[x], v) << x << ", " << y;
           ASSERT_EQ(cells[x], v > level ? 0xFF : 0) << x << ", " << y << " level " << level;
         }
       }
     }
-  }
-  SetWidestVectors(VectorWidth::Avx512);
+  });
 }
 
 }  // namespace
