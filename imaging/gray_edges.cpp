@@ -193,44 +193,56 @@ void EdgeBytes(const std::uint8_t* above, const std::uint8_t* row, const std::ui
   if (j < bytes) EdgeStretch(above + j, row + j, below + j, x0, (bytes - j) / 4, edge + j);
 }
 
-// The weighted sums 30 R + 59 G + 11 B of the pixels of two vectors of 0xAARRGGBB words, lo's
-// first, in 16-bit lanes: the low halves of the words hold blue and green, the high ones red.
+// The weighted sums 30 R + 59 G + 11 B of the 0xAARRGGBB words in v, each in its 32-bit lane:
+// the pixel's 16-bit halves split into blue and red, and green and alpha, and multiplied by the
+// weights in pairs.
 template <class D>
-HWY_INLINE hn::Vec<hn::Repartition<std::int16_t, D>> WeightedSums(D /*d*/, hn::Vec<D> lo,
-                                                                  hn::Vec<D> hi) {
-  const hn::Repartition<std::uint16_t, D> d16;
-  const auto low = hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo));
-  const auto high = hn::ConcatOdd(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo));
-  const auto byte = hn::Set(d16, 0xFF);
-  const auto sum = hn::Add(hn::Add(hn::Mul(hn::And(low, byte), hn::Set(d16, 11)),
-                                   hn::Mul(hn::ShiftRight<8>(low), hn::Set(d16, 59))),
-                           hn::Mul(hn::And(high, byte), hn::Set(d16, 30)));
-  return hn::BitCast(hn::Repartition<std::int16_t, D>(), sum);
+HWY_INLINE hn::Vec<hn::RebindToSigned<D>> PixelSums(D d, hn::Vec<D> v) {
+  const hn::RebindToSigned<D> d32;
+  const hn::Repartition<std::uint16_t, D> du16;
+  const hn::Repartition<std::int16_t, D> d16;
+  const auto v16 = hn::BitCast(du16, v);
+  const auto blueRed = hn::BitCast(d16, hn::And(v16, hn::Set(du16, 0xFF)));
+  const auto greenAlpha = hn::BitCast(d16, hn::ShiftRight<8>(v16));
+  auto odd = hn::Zero(d32);
+  auto sum = hn::ReorderWidenMulAccumulate(d32, blueRed, hn::BitCast(d16, hn::Set(d, 0x001E000Bu)),
+                                           hn::Zero(d32), odd);
+  sum =
+      hn::ReorderWidenMulAccumulate(d32, greenAlpha, hn::BitCast(d16, hn::Set(d, 0x3Bu)), sum, odd);
+  return hn::RearrangeToOddPlusEven(sum, odd);
+}
+
+// The low 16 bits of the 32-bit lanes of two vectors, lo's first, as one vector of T.
+template <typename T, class D>
+HWY_INLINE hn::Vec<hn::Repartition<T, D>> Narrowed(D /*d*/, hn::Vec<D> lo, hn::Vec<D> hi) {
+  const hn::Repartition<T, D> d16;
+  return hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo));
+}
+
+// The weighted sums of the pixels of two vectors, lo's first, in 16-bit lanes: none passes 25500.
+template <typename T, class D>
+HWY_INLINE hn::Vec<hn::Repartition<T, D>> WeightedSums(D d, hn::Vec<D> lo, hn::Vec<D> hi) {
+  const hn::RebindToSigned<D> d32;
+  return Narrowed<T>(d32, PixelSums(d, lo), PixelSums(d, hi));
 }
 
 // Whether the exact halves of the pixels of two vectors round up, 0 or 1 in 16-bit lanes in the
 // order of WeightedSums.
-template <class D>
-HWY_INLINE hn::Vec<hn::Repartition<std::int16_t, D>> HalvesRoundUp(D d, hn::Vec<D> lo,
-                                                                   hn::Vec<D> hi,
-                                                                   const std::uint8_t* table,
-                                                                   bool gather) {
-  const hn::Repartition<std::int16_t, D> d16;
-  return hn::ConcatEven(d16, hn::BitCast(d16, HalfRoundsUp(d, hi, table, gather)),
-                        hn::BitCast(d16, HalfRoundsUp(d, lo, table, gather)));
+template <typename T, class D>
+HWY_INLINE hn::Vec<hn::Repartition<T, D>> HalvesRoundUp(D d, hn::Vec<D> lo, hn::Vec<D> hi,
+                                                        const std::uint8_t* table, bool gather) {
+  return Narrowed<T>(d, HalfRoundsUp(d, lo, table, gather), HalfRoundsUp(d, hi, table, gather));
 }
 
-// Gray values of sums s: (s * 5243) >> 19 is s / 100 for every s up to 25500, and the
-// remainder decides the rounding; the exact halves are marked in halves.
+// Gray values of sums s, the exact halves marked in halves: (t * 5243) >> 19 is t / 100 for
+// every t up to 43698, so the gray value is (s + 49) / 100 but at an exact half, where
+// (s + 50) / 100 is one more.
 template <class D>
 HWY_INLINE hn::Vec<D> LevelsOfSums(D d, hn::Vec<D> s, hn::Mask<D>& halves) {
-  const hn::RebindToUnsigned<D> du;
-  const auto k =
-      hn::BitCast(d, hn::ShiftRight<3>(hn::MulHigh(hn::BitCast(du, s), hn::Set(du, 5243))));
-  const auto rest = hn::Sub(s, hn::Mul(k, hn::Set(d, 100)));
-  const auto fifty = hn::Set(d, 50);
-  halves = hn::Eq(rest, fifty);
-  return hn::Sub(k, hn::VecFromMask(d, hn::Gt(rest, fifty)));
+  const auto magic = hn::Set(d, 5243);
+  const auto level = hn::ShiftRight<3>(hn::MulHigh(hn::Add(s, hn::Set(d, 49)), magic));
+  halves = hn::Ne(level, hn::ShiftRight<3>(hn::MulHigh(hn::Add(s, hn::Set(d, 50)), magic)));
+  return level;
 }
 
 // The gray values of 4 Lanes(d) pixels from their edge bytes e. A half of the group with exact
@@ -239,7 +251,7 @@ HWY_INLINE hn::Vec<D> LevelsOfSums(D d, hn::Vec<D> s, hn::Mask<D>& halves) {
 template <class D>
 HWY_INLINE void LevelGroup(D d, const std::uint8_t* e, const std::uint8_t* table, bool gather,
                            std::uint8_t* level) {
-  const hn::Repartition<std::int16_t, D> d16;
+  const hn::Repartition<std::uint16_t, D> d16;
   const hn::Repartition<std::uint8_t, D> d8;
   const std::size_t bytes = hn::Lanes(d8);
   const auto p0 = hn::BitCast(d, hn::LoadU(d8, e));
@@ -247,12 +259,14 @@ HWY_INLINE void LevelGroup(D d, const std::uint8_t* e, const std::uint8_t* table
   const auto p2 = hn::BitCast(d, hn::LoadU(d8, e + 2 * bytes));
   const auto p3 = hn::BitCast(d, hn::LoadU(d8, e + 3 * bytes));
   hn::Mask<decltype(d16)> h01, h23;
-  auto l01 = LevelsOfSums(d16, WeightedSums(d, p0, p1), h01);
-  auto l23 = LevelsOfSums(d16, WeightedSums(d, p2, p3), h23);
+  auto l01 = LevelsOfSums(d16, WeightedSums<std::uint16_t>(d, p0, p1), h01);
+  auto l23 = LevelsOfSums(d16, WeightedSums<std::uint16_t>(d, p2, p3), h23);
   if (!hn::AllFalse(d16, h01))
-    l01 = hn::Add(l01, hn::IfThenElseZero(h01, HalvesRoundUp(d, p0, p1, table, gather)));
+    l01 = hn::Add(l01,
+                  hn::IfThenElseZero(h01, HalvesRoundUp<std::uint16_t>(d, p0, p1, table, gather)));
   if (!hn::AllFalse(d16, h23))
-    l23 = hn::Add(l23, hn::IfThenElseZero(h23, HalvesRoundUp(d, p2, p3, table, gather)));
+    l23 = hn::Add(l23,
+                  hn::IfThenElseZero(h23, HalvesRoundUp<std::uint16_t>(d, p2, p3, table, gather)));
   hn::StoreU(hn::ConcatEven(d8, hn::BitCast(d8, l23), hn::BitCast(d8, l01)), d8, level);
 }
 
@@ -269,15 +283,15 @@ HWY_INLINE void CellGroup(D d, const std::uint8_t* e,
   const auto p1 = hn::BitCast(d, hn::LoadU(d8, e + bytes));
   const auto p2 = hn::BitCast(d, hn::LoadU(d8, e + 2 * bytes));
   const auto p3 = hn::BitCast(d, hn::LoadU(d8, e + 3 * bytes));
-  const auto s01 = WeightedSums(d, p0, p1);
-  const auto s23 = WeightedSums(d, p2, p3);
+  const auto s01 = WeightedSums<std::int16_t>(d, p0, p1);
+  const auto s23 = WeightedSums<std::int16_t>(d, p2, p3);
   auto c01 = hn::VecFromMask(d16, hn::Gt(s01, limit));
   auto c23 = hn::VecFromMask(d16, hn::Gt(s23, limit));
   const auto at01 = hn::Eq(s01, limit);
   const auto at23 = hn::Eq(s23, limit);
   if (!hn::AllFalse(d16, hn::Or(at01, at23))) {
-    c01 = hn::IfThenElse(at01, hn::Neg(HalvesRoundUp(d, p0, p1, table, gather)), c01);
-    c23 = hn::IfThenElse(at23, hn::Neg(HalvesRoundUp(d, p2, p3, table, gather)), c23);
+    c01 = hn::IfThenElse(at01, hn::Neg(HalvesRoundUp<std::int16_t>(d, p0, p1, table, gather)), c01);
+    c23 = hn::IfThenElse(at23, hn::Neg(HalvesRoundUp<std::int16_t>(d, p2, p3, table, gather)), c23);
   }
   hn::StoreU(hn::ConcatEven(d8, hn::BitCast(d8, c23), hn::BitCast(d8, c01)), d8, cells);
 }
