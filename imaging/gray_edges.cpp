@@ -162,10 +162,12 @@ HWY_INLINE void ColumnSums(D d, const std::uint8_t* above, const std::uint8_t* r
 // four responses; blocks are short so that the sums stay in the first-level cache beside the
 // rows and the edge bytes. The line is own less the vertical sums on either side, the gradient
 // the column to the left less the one to the right, and demoting with unsigned saturation is
-// the clamp to 0..255.
+// the clamp to 0..255. Vectors of more than 256 bits gain nothing here: on AVX-512 they widen
+// the bytes across the whole register and store the sums twice as wide, and were measured
+// slower.
 void EdgeBytes(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
                int x0, int n, std::uint8_t* edge) {
-  const hn::ScalableTag<std::int16_t> d;
+  const hn::CappedTag<std::int16_t, 16> d;
   const hn::Rebind<std::uint8_t, decltype(d)> d8;
   const int lanes = static_cast<int>(hn::Lanes(d));
   const int first = 4 * x0;
@@ -193,22 +195,42 @@ void EdgeBytes(const std::uint8_t* above, const std::uint8_t* row, const std::ui
   if (j < bytes) EdgeStretch(above + j, row + j, below + j, x0, (bytes - j) / 4, edge + j);
 }
 
-// The weighted sums 30 R + 59 G + 11 B of the 0xAARRGGBB words in v, each in its 32-bit lane:
-// the pixel's 16-bit halves split into blue and red, and green and alpha, and multiplied by the
-// weights in pairs.
+#if HWY_ARCH_X86
+// x86 multiplies unsigned bytes by signed ones and adds the pairs in one instruction, which
+// Highway 1.0.3 does not offer; the portable form below takes four where this takes one.
+HWY_INLINE __m128i BytePairSums(__m128i a, __m128i b) {
+  return _mm_maddubs_epi16(a, b);
+}
+#if HWY_TARGET <= HWY_AVX2
+HWY_INLINE __m256i BytePairSums(__m256i a, __m256i b) {
+  return _mm256_maddubs_epi16(a, b);
+}
+#endif
+#if HWY_TARGET <= HWY_AVX3
+HWY_INLINE __m512i BytePairSums(__m512i a, __m512i b) {
+  return _mm512_maddubs_epi16(a, b);
+}
+#endif
+#endif
+
+// The weighted sums 30 R + 59 G + 11 B of the 0xAARRGGBB words in v, each in its 32-bit lane,
+// from the sums of pairs of bytes: blue and green, and red and alpha.
 template <class D>
 HWY_INLINE hn::Vec<hn::RebindToSigned<D>> PixelSums(D d, hn::Vec<D> v) {
   const hn::RebindToSigned<D> d32;
-  const hn::Repartition<std::uint16_t, D> du16;
   const hn::Repartition<std::int16_t, D> d16;
+#if HWY_ARCH_X86
+  const auto pairs = hn::Vec<decltype(d16)>{BytePairSums(v.raw, hn::Set(d, 0x001E3B0Bu).raw)};
+#else
+  const hn::Repartition<std::uint16_t, D> du16;
   const auto v16 = hn::BitCast(du16, v);
-  const auto blueRed = hn::BitCast(d16, hn::And(v16, hn::Set(du16, 0xFF)));
-  const auto greenAlpha = hn::BitCast(d16, hn::ShiftRight<8>(v16));
+  const auto low = hn::BitCast(d16, hn::And(v16, hn::Set(du16, 0xFF)));
+  const auto high = hn::BitCast(d16, hn::ShiftRight<8>(v16));
+  const auto pairs = hn::Add(hn::Mul(low, hn::BitCast(d16, hn::Set(d, 0x001E000Bu))),
+                             hn::Mul(high, hn::BitCast(d16, hn::Set(d, 0x3Bu))));
+#endif
   auto odd = hn::Zero(d32);
-  auto sum = hn::ReorderWidenMulAccumulate(d32, blueRed, hn::BitCast(d16, hn::Set(d, 0x001E000Bu)),
-                                           hn::Zero(d32), odd);
-  sum =
-      hn::ReorderWidenMulAccumulate(d32, greenAlpha, hn::BitCast(d16, hn::Set(d, 0x3Bu)), sum, odd);
+  const auto sum = hn::ReorderWidenMulAccumulate(d32, pairs, hn::Set(d16, 1), hn::Zero(d32), odd);
   return hn::RearrangeToOddPlusEven(sum, odd);
 }
 
