@@ -419,19 +419,33 @@ using LevelStretch = void (*)(const std::uint8_t*, const std::uint8_t*, const st
                               int, int, std::uint8_t*);
 using PixelRow = void (*)(const std::uint8_t*, int, const std::uint32_t*, Pixel*);
 
+// The vector routines go through Highway's table on every call: until its first call, the table
+// holds a function that asks the processor which target to run (a trapped instruction in a
+// virtual machine) and would be kept if its address were taken then.
+void DispatchedLevels(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+                      int x0, int n, int level, std::uint8_t* out) {
+  HWY_DYNAMIC_DISPATCH(VectorLevels)(above, row, below, x0, n, level, out);
+}
+
+void DispatchedCells(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+                     int x0, int n, int level, std::uint8_t* cells) {
+  HWY_DYNAMIC_DISPATCH(VectorCells)(above, row, below, x0, n, level, cells);
+}
+
+void DispatchedPixels(const std::uint8_t* level, int n, const std::uint32_t* pixelOf, Pixel* out) {
+  HWY_DYNAMIC_DISPATCH(VectorPixels)(level, n, pixelOf, out);
+}
+
 LevelStretch ChooseLevels() {
-  if (UseVectors()) return &HWY_DYNAMIC_DISPATCH(VectorLevels);
-  return PlainLevels;
+  return UseVectors() ? DispatchedLevels : PlainLevels;
 }
 
 LevelStretch ChooseCells() {
-  if (UseVectors()) return &HWY_DYNAMIC_DISPATCH(VectorCells);
-  return PlainCells;
+  return UseVectors() ? DispatchedCells : PlainCells;
 }
 
 PixelRow ChoosePixels() {
-  if (UseVectors()) return &HWY_DYNAMIC_DISPATCH(VectorPixels);
-  return PlainPixels;
+  return UseVectors() ? DispatchedPixels : PlainPixels;
 }
 
 // Gray values (or cells) of edge row y from source rows y - 1, y and y + 1, a stretch at a
