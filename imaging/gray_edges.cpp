@@ -1,22 +1,27 @@
 // The gray values of the edge map, fused: each row is walked a stretch at a time, and the edge
 // bytes of a stretch live only in the first-level cache. The pencil turns the row's gray values
 // into pixels through a table; the pen drawings need only whether each is above their
-// pressure, which the weighted sums tell without the division. The arithmetic is written so
-// that the compiler handles many bytes per instruction; it is compiled twice, for any x86-64
-// and for processors with AVX2, and the one this processor runs is chosen at run time.
+// pressure, which the weighted sums tell without the division. The plain routines below are
+// written so that the compiler handles many bytes per instruction; the vector ones after them
+// are compiled for each instruction set, and the one this processor runs is chosen at run time.
+//
+// Highway compiles this file once for each vector target (foreach_target.h includes it again),
+// so the plain part stands behind its own guard.
+#ifndef QUILLANE_IMAGING_GRAY_EDGES_PLAIN
+#define QUILLANE_IMAGING_GRAY_EDGES_PLAIN
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "imaging/edge_byte.h"
 #include "imaging/edge_map.h"
-#include "imaging/gray_half_avx2.h"
 #include "imaging/ink_rows.h"
 #include "imaging/numeric.h"
 #include "imaging/parallel.h"
 #include "imaging/tone.h"
 #include "imaging/vector_dispatch.h"
-#include "imaging/vector_intrinsics.h"
 
 namespace quillane {
 namespace {
@@ -104,114 +109,6 @@ void PlainPixels(const std::uint8_t* level, int n, const std::uint32_t* pixelOf,
     std::memcpy(static_cast<void*>(out + x), pixelOf + level[x], sizeof(Pixel));
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The weighted sums of 8 pixels: multiply-add of the bytes with 11, 59, 30 and 0.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Sums8(__m256i e) {
-  return _mm256_madd_epi16(_mm256_maddubs_epi16(e, _mm256_set1_epi32(0x001E3B0B)),
-                           _mm256_set1_epi16(1));
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load32(const std::uint8_t* p) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// Gray values of 16 sums, with the exact halves marked in halves.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Levels16(__m256i s, __m256i& halves) {
-  const __m256i fifty = _mm256_set1_epi16(50);
-  const __m256i k = _mm256_srli_epi16(_mm256_mulhi_epu16(s, _mm256_set1_epi16(5243)), 3);
-  const __m256i rest = _mm256_sub_epi16(s, _mm256_mullo_epi16(k, _mm256_set1_epi16(100)));
-  halves = _mm256_cmpeq_epi16(rest, fifty);
-  return _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, fifty));
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Widened16(const std::uint8_t* p) {
-  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128i Widened8(const std::uint8_t* p) {
-  return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i At16(const std::int16_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// max(line, gradient) of 16 bytes from the column sums: vertical[k] is above + below and
-// column[k] above + row + below at byte k - 4 of the stretch, so the line is 6 row less the
-// three vertical sums around, and the gradient the column to the left less the one to the right.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i ResponseOfSums16(
-    const std::int16_t* vertical, const std::int16_t* column, const std::uint8_t* row, int j) {
-  const __m256i outer = _mm256_add_epi16(
-      _mm256_add_epi16(At16(vertical + j), At16(vertical + j + 4)), At16(vertical + j + 8));
-  const __m256i line =
-      _mm256_sub_epi16(_mm256_mullo_epi16(Widened16(row + j), _mm256_set1_epi16(6)), outer);
-  return _mm256_max_epi16(line, _mm256_sub_epi16(At16(column + j), At16(column + j + 8)));
-}
-
-// The edge bytes 32 at a time: packing with unsigned saturation is the clamp to 0..255. The
-// sums of each column of three are made once, where each of them serves four responses.
-[[gnu::target("avx2"), gnu::always_inline]] inline void Avx2EdgeStretch(const std::uint8_t* above,
-                                                                        const std::uint8_t* row,
-                                                                        const std::uint8_t* below,
-                                                                        int x0, int n,
-                                                                        std::uint8_t* edge) {
-  const int first = 4 * x0;
-  const int bytes = 4 * n;
-  // The sums a block of responses needs, for its bytes and four on either side; blocks are
-  // short so that the sums stay in the first-level cache beside the rows and the edge bytes.
-  constexpr int kBlock = 256;
-  alignas(32) std::int16_t vertical[kBlock + 8], column[kBlock + 8];
-  int j = 0;
-  while (j + 32 <= bytes) {
-    const int m = std::min(kBlock, (bytes - j) / 32 * 32);
-    const int i0 = first + j - 4;
-    int k = 0;
-    for (; k < m; k += 16) {
-      const __m256i v = _mm256_add_epi16(Widened16(above + i0 + k), Widened16(below + i0 + k));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(vertical + k), v);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(column + k),
-                         _mm256_add_epi16(v, Widened16(row + i0 + k)));
-    }
-    // The last eight, read eight bytes wide: sixteen would pass the row's end.
-    const __m128i v = _mm_add_epi16(Widened8(above + i0 + k), Widened8(below + i0 + k));
-    _mm_store_si128(reinterpret_cast<__m128i*>(vertical + k), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(column + k),
-                    _mm_add_epi16(v, Widened8(row + i0 + k)));
-    for (int r = 0; r < m; r += 32) {
-      const __m256i packed =
-          _mm256_packus_epi16(ResponseOfSums16(vertical, column, row + first + j, r),
-                              ResponseOfSums16(vertical, column, row + first + j, r + 16));
-      const __m256i ordered = _mm256_permute4x64_epi64(packed, 0xD8);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(edge + j + r),
-                         _mm256_xor_si256(ordered, _mm256_set1_epi8(-1)));
-    }
-    j += m;
-  }
-  if (j < bytes) EdgeStretch(above + j, row + j, below + j, x0, (bytes - j) / 4, edge + j);
-}
-
-// The gray values of 32 pixels from their edge bytes e. A group with exact halves in it settles
-// them all at once from the table, whose gathers cost less than a call and a mispredicted
-// branch per half.
-[[gnu::target("avx2"), gnu::always_inline]] inline void Avx2Levels32(const std::uint8_t* e,
-                                                                     const std::uint8_t* table,
-                                                                     std::uint8_t* level) {
-  const __m256i e0 = Load32(e), e1 = Load32(e + 32), e2 = Load32(e + 64), e3 = Load32(e + 96);
-  // Packing works within halves of the register: the order is restored at the end.
-  const __m256i s01 = _mm256_packus_epi32(Sums8(e0), Sums8(e1));
-  const __m256i s23 = _mm256_packus_epi32(Sums8(e2), Sums8(e3));
-  __m256i h01, h23;
-  __m256i l01 = Levels16(s01, h01);
-  __m256i l23 = Levels16(s23, h23);
-  if (!_mm256_testz_si256(h01, h01) || !_mm256_testz_si256(h23, h23)) {
-    l01 = _mm256_add_epi16(l01, _mm256_and_si256(h01, HalfRoundsUp16(e0, e1, table)));
-    l23 = _mm256_add_epi16(l23, _mm256_and_si256(h23, HalfRoundsUp16(e2, e3, table)));
-  }
-  const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(l01, l23),
-                                                    _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(level), bytes);
-}
-
 // The gray values of the pixels from x on, the plain way.
 inline void LevelsFrom(const std::uint8_t* edge, int x, int n, std::uint8_t* level,
                        std::uint8_t* half) {
@@ -220,225 +117,335 @@ inline void LevelsFrom(const std::uint8_t* edge, int x, int n, std::uint8_t* lev
       if (half[i - x]) HalvesOf(edge, level, i);
 }
 
-[[gnu::target("avx2")]] void Avx2Levels(const std::uint8_t* above, const std::uint8_t* row,
-                                        const std::uint8_t* below, int x0, int n, int /*level*/,
-                                        std::uint8_t* level) {
-  alignas(64) std::uint8_t edge[4 * kStretch];
-  std::uint8_t half[kStretch];
-  Avx2EdgeStretch(above, row, below, x0, n, edge);
-  const std::uint8_t* table = GrayHalfRoundsUp();
-  int x = 0;
-  for (; x + 32 <= n; x += 32) Avx2Levels32(edge + 4 * x, table, level + x);
-  LevelsFrom(edge, x, n, level, half);
-}
-
-// The same with twice as many lanes, for processors with AVX-512 (F, BW, VL and DQ).
-
-QUILLANE_AVX512_INLINE __m512i Widened32(const std::uint8_t* p) {
-  return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-}
-
-QUILLANE_AVX512_INLINE __m512i At32(const std::int16_t* p) {
-  return _mm512_loadu_si512(p);
-}
-
-// ResponseOfSums16 for 32 bytes, with the row's own part of the line kept beside the sums:
-// own[k] is 6 row less vertical[k], so the line is own less the vertical sums on either side.
-QUILLANE_AVX512_INLINE __m512i ResponseOfSums32(const std::int16_t* vertical,
-                                                const std::int16_t* column, const std::int16_t* own,
-                                                int j) {
-  const __m512i line = _mm512_sub_epi16(_mm512_sub_epi16(At32(own + j + 4), At32(vertical + j)),
-                                        At32(vertical + j + 8));
-  return _mm512_max_epi16(line, _mm512_sub_epi16(At32(column + j), At32(column + j + 8)));
-}
-
-// Avx2EdgeStretch 64 bytes at a time; the bytes after the last 64 go the AVX2 way. Each row
-// byte is widened once, where the sums are made.
-QUILLANE_AVX512_INLINE void Avx512EdgeStretch(const std::uint8_t* above, const std::uint8_t* row,
-                                              const std::uint8_t* below, int x0, int n,
-                                              std::uint8_t* edge) {
-  const int first = 4 * x0;
-  const int bytes = 4 * n;
-  constexpr int kBlock = 256;
-  alignas(64) std::int16_t vertical[kBlock + 8], column[kBlock + 8], own[kBlock + 8];
-  const __m512i six = _mm512_set1_epi16(6);
-  int j = 0;
-  while (j + 64 <= bytes) {
-    const int m = std::min(kBlock, (bytes - j) / 64 * 64);
-    const int i0 = first + j - 4;
-    int k = 0;
-    for (; k < m; k += 32) {
-      const __m512i v = _mm512_add_epi16(Widened32(above + i0 + k), Widened32(below + i0 + k));
-      const __m512i centre = Widened32(row + i0 + k);
-      _mm512_store_si512(vertical + k, v);
-      _mm512_store_si512(column + k, _mm512_add_epi16(v, centre));
-      _mm512_store_si512(own + k, _mm512_sub_epi16(_mm512_mullo_epi16(centre, six), v));
-    }
-    // The last eight, read eight bytes wide: more would pass the row's end.
-    const __m128i v = _mm_add_epi16(Widened8(above + i0 + k), Widened8(below + i0 + k));
-    const __m128i centre = Widened8(row + i0 + k);
-    _mm_store_si128(reinterpret_cast<__m128i*>(vertical + k), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(column + k), _mm_add_epi16(v, centre));
-    _mm_store_si128(reinterpret_cast<__m128i*>(own + k),
-                    _mm_sub_epi16(_mm_mullo_epi16(centre, _mm_set1_epi16(6)), v));
-    for (int r = 0; r < m; r += 64) {
-      const __m512i packed = _mm512_packus_epi16(ResponseOfSums32(vertical, column, own, r),
-                                                 ResponseOfSums32(vertical, column, own, r + 32));
-      const __m512i ordered =
-          _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed);
-      _mm512_store_si512(edge + j + r, _mm512_xor_si512(ordered, _mm512_set1_epi8(-1)));
-    }
-    j += m;
-  }
-  if (j < bytes) Avx2EdgeStretch(above, row, below, x0 + j / 4, n - j / 4, edge + j);
-}
-
-QUILLANE_AVX512_INLINE __m512i Sums16(__m512i e) {
-  return _mm512_madd_epi16(_mm512_maddubs_epi16(e, _mm512_set1_epi32(0x001E3B0B)),
-                           _mm512_set1_epi16(1));
-}
-
-// Levels16 for 32 sums, the halves marked in a mask.
-QUILLANE_AVX512_INLINE __m512i Levels32(__m512i s, __mmask32& halves) {
-  const __m512i fifty = _mm512_set1_epi16(50);
-  const __m512i k = _mm512_srli_epi16(_mm512_mulhi_epu16(s, _mm512_set1_epi16(5243)), 3);
-  const __m512i rest = _mm512_sub_epi16(s, _mm512_mullo_epi16(k, _mm512_set1_epi16(100)));
-  halves = _mm512_cmpeq_epi16_mask(rest, fifty);
-  return _mm512_mask_add_epi16(k, _mm512_cmpgt_epi16_mask(rest, fifty), k, _mm512_set1_epi16(1));
-}
-
-// HalfRoundsUp8 for 16 pixels.
-QUILLANE_AVX512_INLINE __m512i HalfRoundsUp16x(__m512i v, const std::uint8_t* table) {
-  const __m512i redGreen =
-      _mm512_shuffle_epi8(v, _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, -1, -1, 5, 6, -1, -1, 9, 10,
-                                                                  -1, -1, 13, 14, -1, -1)));
-  const __m512i bits = _mm512_i32gather_epi32(redGreen, table, 1);
-  const __m512i blue = _mm512_and_si512(v, _mm512_set1_epi32(0xFF));
-  const __m512i one = _mm512_set1_epi32(1);
-  __m512i hundreds =
-      _mm512_maskz_mov_epi32(_mm512_cmpgt_epi32_mask(blue, _mm512_set1_epi32(99)), one);
-  hundreds = _mm512_mask_add_epi32(hundreds, _mm512_cmpgt_epi32_mask(blue, _mm512_set1_epi32(199)),
-                                   hundreds, one);
-  return _mm512_and_si512(_mm512_srlv_epi32(bits, hundreds), one);
-}
-
-// The gray values of 64 pixels from their edge bytes e, as Avx2Levels32.
-QUILLANE_AVX512_INLINE void Avx512Levels64(const std::uint8_t* e, const std::uint8_t* table,
-                                           std::uint8_t* level) {
-  const __m512i e0 = _mm512_load_si512(e), e1 = _mm512_load_si512(e + 64);
-  const __m512i e2 = _mm512_load_si512(e + 128), e3 = _mm512_load_si512(e + 192);
-  // Packing works within quarters of the register: the order is restored at the end.
-  const __m512i s01 = _mm512_packus_epi32(Sums16(e0), Sums16(e1));
-  const __m512i s23 = _mm512_packus_epi32(Sums16(e2), Sums16(e3));
-  __mmask32 h01, h23;
-  __m512i l01 = Levels32(s01, h01);
-  __m512i l23 = Levels32(s23, h23);
-  // Each half of the group looks its halves up only when it has some.
-  if (h01 != 0)
-    l01 = _mm512_mask_add_epi16(
-        l01, h01, l01, _mm512_packus_epi32(HalfRoundsUp16x(e0, table), HalfRoundsUp16x(e1, table)));
-  if (h23 != 0)
-    l23 = _mm512_mask_add_epi16(
-        l23, h23, l23, _mm512_packus_epi32(HalfRoundsUp16x(e2, table), HalfRoundsUp16x(e3, table)));
-  const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-  _mm512_storeu_si512(level, _mm512_permutexvar_epi32(order, _mm512_packus_epi16(l01, l23)));
-}
-
-QUILLANE_AVX512 void Avx512Levels(const std::uint8_t* above, const std::uint8_t* row,
-                                  const std::uint8_t* below, int x0, int n, int /*level*/,
-                                  std::uint8_t* level) {
-  alignas(64) std::uint8_t edge[4 * kStretch];
-  std::uint8_t half[kStretch];
-  Avx512EdgeStretch(above, row, below, x0, n, edge);
-  const std::uint8_t* table = GrayHalfRoundsUp();
-  int x = 0;
-  for (; x + 64 <= n; x += 64) Avx512Levels64(edge + 4 * x, table, level + x);
-  for (; x + 32 <= n; x += 32) Avx2Levels32(edge + 4 * x, table, level + x);
-  LevelsFrom(edge, x, n, level, half);
-}
-
-// The cells 32 pixels at a time, by comparing the sums. A sum exactly at the limit is a half
-// whose gray value is the level, or above it when the half rounds up.
-[[gnu::target("avx2")]] void Avx2Cells(const std::uint8_t* above, const std::uint8_t* row,
-                                       const std::uint8_t* below, int x0, int n, int level,
-                                       std::uint8_t* cells) {
-  alignas(64) std::uint8_t edge[4 * kStretch];
-  std::uint8_t half[kStretch];
-  Avx2EdgeStretch(above, row, below, x0, n, edge);
-  const std::uint8_t* table = GrayHalfRoundsUp();
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  const __m256i limit = _mm256_set1_epi16(static_cast<std::int16_t>(100 * level + 50));
-  const __m256i zero = _mm256_setzero_si256();
-  int x = 0;
-  for (; x + 32 <= n; x += 32) {
-    const std::uint8_t* e = edge + 4 * x;
-    const __m256i e0 = Load32(e), e1 = Load32(e + 32), e2 = Load32(e + 64), e3 = Load32(e + 96);
-    // Packing works within halves of the register: the order is restored at the end.
-    const __m256i s01 = _mm256_packus_epi32(Sums8(e0), Sums8(e1));
-    const __m256i s23 = _mm256_packus_epi32(Sums8(e2), Sums8(e3));
-    __m256i above01 = _mm256_cmpgt_epi16(s01, limit);
-    __m256i above23 = _mm256_cmpgt_epi16(s23, limit);
-    const __m256i at01 = _mm256_cmpeq_epi16(s01, limit);
-    const __m256i at23 = _mm256_cmpeq_epi16(s23, limit);
-    if (!_mm256_testz_si256(at01, at01) || !_mm256_testz_si256(at23, at23)) {
-      const __m256i up01 = _mm256_sub_epi16(zero, HalfRoundsUp16(e0, e1, table));
-      const __m256i up23 = _mm256_sub_epi16(zero, HalfRoundsUp16(e2, e3, table));
-      above01 = _mm256_or_si256(above01, _mm256_and_si256(at01, up01));
-      above23 = _mm256_or_si256(above23, _mm256_and_si256(at23, up23));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + x),
-                        _mm256_permutevar8x32_epi32(_mm256_packs_epi16(above01, above23), order));
-  }
+// The cells of the pixels from x on, the plain way.
+inline void CellsFrom(const std::uint8_t* edge, int x, int n, int level, std::uint8_t* cells,
+                      std::uint8_t* half) {
   if (x < n && CellStretch(edge + 4 * x, n - x, level, cells + x, half))
     for (int i = x; i < n; ++i)
       if (half[i - x]) CellOfHalf(edge, level, cells, i);
 }
 
+}  // namespace
+}  // namespace quillane
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/gray_edges.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "imaging/vector_ops.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+#if QUILLANE_VECTOR_TARGET
+namespace {
+
+// The column sums of one vector of bytes from i (i0 + k of EdgeBytes) into the sums at k:
+// vertical is above + below, column above + row + below, and own the row's part of the line
+// response, 6 row less vertical.
+template <class D>
+HWY_INLINE void ColumnSums(D d, const std::uint8_t* above, const std::uint8_t* row,
+                           const std::uint8_t* below, int i, int k, std::int16_t* vertical,
+                           std::int16_t* column, std::int16_t* own) {
+  const hn::Rebind<std::uint8_t, D> d8;
+  const auto v = hn::Add(hn::PromoteTo(d, hn::LoadU(d8, above + i)),
+                         hn::PromoteTo(d, hn::LoadU(d8, below + i)));
+  const auto centre = hn::PromoteTo(d, hn::LoadU(d8, row + i));
+  hn::StoreU(v, d, vertical + k);
+  hn::StoreU(hn::Add(v, centre), d, column + k);
+  hn::StoreU(hn::Sub(hn::Mul(centre, hn::Set(d, 6)), v), d, own + k);
+}
+
+// The edge bytes of EdgeStretch a vector at a time. Each byte's response needs the column sums
+// four bytes to either side, so the sums of a block are made once, where each of them serves
+// four responses; blocks are short so that the sums stay in the first-level cache beside the
+// rows and the edge bytes. The line is own less the vertical sums on either side, the gradient
+// the column to the left less the one to the right, and demoting with unsigned saturation is
+// the clamp to 0..255. Vectors of more than 256 bits gain nothing here: on AVX-512 they widen
+// the bytes across the whole register and store the sums twice as wide, and were measured
+// slower.
+void EdgeBytes(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+               int x0, int n, std::uint8_t* edge) {
+  const hn::CappedTag<std::int16_t, 16> d;
+  const hn::Rebind<std::uint8_t, decltype(d)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const int first = 4 * x0;
+  const int bytes = 4 * n;
+  constexpr int kBlock = 256;
+  HWY_ALIGN std::int16_t vertical[kBlock + 8], column[kBlock + 8], own[kBlock + 8];
+  int j = 0;
+  while (j + lanes <= bytes) {
+    const int m = std::min(kBlock / lanes * lanes, (bytes - j) / lanes * lanes);
+    // The sums from four bytes before the block to four after it.
+    const int i0 = first + j - 4;
+    int k = 0;
+    for (; k < m; k += lanes) ColumnSums(d, above, row, below, i0 + k, k, vertical, column, own);
+    // The last eight, read eight bytes wide: more would pass the row's end.
+    ColumnSums(hn::CappedTag<std::int16_t, 8>(), above, row, below, i0 + k, k, vertical, column,
+               own);
+    for (int r = 0; r < m; r += lanes) {
+      const auto line = hn::Sub(hn::Sub(hn::LoadU(d, own + r + 4), hn::Load(d, vertical + r)),
+                                hn::LoadU(d, vertical + r + 8));
+      const auto gradient = hn::Sub(hn::Load(d, column + r), hn::LoadU(d, column + r + 8));
+      hn::StoreU(hn::Not(hn::DemoteTo(d8, hn::Max(line, gradient))), d8, edge + j + r);
+    }
+    j += m;
+  }
+  if (j < bytes) EdgeStretch(above + j, row + j, below + j, x0, (bytes - j) / 4, edge + j);
+}
+
+#if HWY_ARCH_X86
+// x86 multiplies unsigned bytes by signed ones and adds each pair in one instruction, which
+// Highway 1.0.3 does not offer; the portable form below takes four, and the pen drawings' cells
+// took some 6% longer with it.
+HWY_INLINE __m128i MulAddBytePairs(__m128i a, __m128i b) {
+  return _mm_maddubs_epi16(a, b);
+}
+#if HWY_TARGET <= HWY_AVX2
+HWY_INLINE __m256i MulAddBytePairs(__m256i a, __m256i b) {
+  return _mm256_maddubs_epi16(a, b);
+}
+#endif
+#if HWY_TARGET <= HWY_AVX3
+HWY_INLINE __m512i MulAddBytePairs(__m512i a, __m512i b) {
+  return _mm512_maddubs_epi16(a, b);
+}
+#endif
+#endif
+
+// 11 blue + 59 green and 30 red in the 16-bit halves of the 0xAARRGGBB words in v.
+template <class D>
+HWY_INLINE hn::Vec<hn::Repartition<std::int16_t, D>> WeightedPairs(D d, hn::Vec<D> v) {
+  const hn::Repartition<std::int16_t, D> d16;
+#if HWY_ARCH_X86
+  return hn::Vec<decltype(d16)>{MulAddBytePairs(v.raw, hn::Set(d, 0x001E3B0Bu).raw)};
+#else
+  const hn::Repartition<std::uint16_t, D> du16;
+  const auto v16 = hn::BitCast(du16, v);
+  const auto low = hn::BitCast(d16, hn::And(v16, hn::Set(du16, 0xFF)));
+  const auto high = hn::BitCast(d16, hn::ShiftRight<8>(v16));
+  return hn::Add(hn::Mul(low, hn::BitCast(d16, hn::Set(d, 0x001E000Bu))),
+                 hn::Mul(high, hn::BitCast(d16, hn::Set(d, 0x3Bu))));
+#endif
+}
+
+// The weighted sums 30 R + 59 G + 11 B of the 0xAARRGGBB words in v, each in its 32-bit lane.
+template <class D>
+HWY_INLINE hn::Vec<hn::RebindToSigned<D>> PixelSums(D d, hn::Vec<D> v) {
+  const hn::RebindToSigned<D> d32;
+  const hn::Repartition<std::int16_t, D> d16;
+  auto odd = hn::Zero(d32);
+  const auto sum =
+      hn::ReorderWidenMulAccumulate(d32, WeightedPairs(d, v), hn::Set(d16, 1), hn::Zero(d32), odd);
+  return hn::RearrangeToOddPlusEven(sum, odd);
+}
+
+// Vector i of the pixels from their edge bytes e on.
+template <class D>
+HWY_INLINE hn::Vec<D> PixelsAt(D d, const std::uint8_t* e, std::size_t i) {
+  const hn::Repartition<std::uint8_t, D> d8;
+  return hn::BitCast(d, hn::LoadU(d8, e + i * hn::Lanes(d8)));
+}
+
+// The low 16 bits of the 32-bit lanes of two vectors, lo's first, as one vector of T.
+template <typename T, class D>
+HWY_INLINE hn::Vec<hn::Repartition<T, D>> Narrowed(D /*d*/, hn::Vec<D> lo, hn::Vec<D> hi) {
+  const hn::Repartition<T, D> d16;
+  return hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo));
+}
+
+// The weighted sums of the pixels of two vectors, lo's first, in 16-bit lanes: none passes 25500.
+template <typename T, class D>
+HWY_INLINE hn::Vec<hn::Repartition<T, D>> WeightedSums(D d, hn::Vec<D> lo, hn::Vec<D> hi) {
+  const hn::RebindToSigned<D> d32;
+  return Narrowed<T>(d32, PixelSums(d, lo), PixelSums(d, hi));
+}
+
+// Whether the exact halves of the pixels of two vectors round up, 0 or 1 in 16-bit lanes in the
+// order of WeightedSums.
+template <typename T, class D>
+HWY_INLINE hn::Vec<hn::Repartition<T, D>> HalvesRoundUp(D d, hn::Vec<D> lo, hn::Vec<D> hi,
+                                                        const std::uint8_t* table, bool gather) {
+  return Narrowed<T>(d, HalfRoundsUp(d, lo, table, gather), HalfRoundsUp(d, hi, table, gather));
+}
+
+// Gray values of sums s, the exact halves marked in halves: (t * 5243) >> 19 is t / 100 for
+// every t up to 43698, so the gray value is (s + 49) / 100 but at an exact half, where
+// (s + 50) / 100 is one more.
+template <class D>
+HWY_INLINE hn::Vec<D> LevelsOfSums(D d, hn::Vec<D> s, hn::Mask<D>& halves) {
+  const auto magic = hn::Set(d, 5243);
+  const auto level = hn::ShiftRight<3>(hn::MulHigh(hn::Add(s, hn::Set(d, 49)), magic));
+  halves = hn::Ne(level, hn::ShiftRight<3>(hn::MulHigh(hn::Add(s, hn::Set(d, 50)), magic)));
+  return level;
+}
+
+// The gray values of 4 Lanes(d) pixels from their edge bytes e. A half of the group with exact
+// halves in it settles them all at once from the table, whose reads cost less than a call and
+// a mispredicted branch per half.
+template <class D>
+HWY_INLINE void LevelGroup(D d, const std::uint8_t* e, const std::uint8_t* table, bool gather,
+                           std::uint8_t* level) {
+  const hn::Repartition<std::uint16_t, D> d16;
+  const hn::Repartition<std::uint8_t, D> d8;
+  const auto p0 = PixelsAt(d, e, 0), p1 = PixelsAt(d, e, 1);
+  const auto p2 = PixelsAt(d, e, 2), p3 = PixelsAt(d, e, 3);
+  hn::Mask<decltype(d16)> h01, h23;
+  auto l01 = LevelsOfSums(d16, WeightedSums<std::uint16_t>(d, p0, p1), h01);
+  auto l23 = LevelsOfSums(d16, WeightedSums<std::uint16_t>(d, p2, p3), h23);
+  if (!hn::AllFalse(d16, h01))
+    l01 = hn::Add(l01,
+                  hn::IfThenElseZero(h01, HalvesRoundUp<std::uint16_t>(d, p0, p1, table, gather)));
+  if (!hn::AllFalse(d16, h23))
+    l23 = hn::Add(l23,
+                  hn::IfThenElseZero(h23, HalvesRoundUp<std::uint16_t>(d, p2, p3, table, gather)));
+  hn::StoreU(hn::ConcatEven(d8, hn::BitCast(d8, l23), hn::BitCast(d8, l01)), d8, level);
+}
+
+// The cells of 4 Lanes(d) pixels, by comparing the sums with the limit. A sum exactly at the
+// limit is a half whose gray value is the level, or above it when the half rounds up.
+template <class D>
+HWY_INLINE void CellGroup(D d, const std::uint8_t* e, std::int16_t sumLimit,
+                          const std::uint8_t* table, bool gather, std::uint8_t* cells) {
+  const hn::Repartition<std::int16_t, D> d16;
+  const hn::Repartition<std::uint8_t, D> d8;
+  const auto limit = hn::Set(d16, sumLimit);
+  const auto p0 = PixelsAt(d, e, 0), p1 = PixelsAt(d, e, 1);
+  const auto p2 = PixelsAt(d, e, 2), p3 = PixelsAt(d, e, 3);
+  const auto s01 = WeightedSums<std::int16_t>(d, p0, p1);
+  const auto s23 = WeightedSums<std::int16_t>(d, p2, p3);
+  auto c01 = hn::VecFromMask(d16, hn::Gt(s01, limit));
+  auto c23 = hn::VecFromMask(d16, hn::Gt(s23, limit));
+  const auto at01 = hn::Eq(s01, limit);
+  const auto at23 = hn::Eq(s23, limit);
+  if (!hn::AllFalse(d16, hn::Or(at01, at23))) {
+    c01 = hn::IfThenElse(at01, hn::Neg(HalvesRoundUp<std::int16_t>(d, p0, p1, table, gather)), c01);
+    c23 = hn::IfThenElse(at23, hn::Neg(HalvesRoundUp<std::int16_t>(d, p2, p3, table, gather)), c23);
+  }
+  hn::StoreU(hn::ConcatEven(d8, hn::BitCast(d8, c23), hn::BitCast(d8, c01)), d8, cells);
+}
+
+}  // namespace
+
+void VectorLevels(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+                  int x0, int n, int /*level*/, std::uint8_t* level) {
+  HWY_ALIGN std::uint8_t edge[4 * kStretch];
+  std::uint8_t half[kStretch];
+  EdgeBytes(above, row, below, x0, n, edge);
+  const std::uint8_t* table = GrayHalfRoundsUp();
+  const bool gather = HWY_TARGET != HWY_AVX3 || UseAvx512Gathers();
+  // Groups of full vectors, then one of half vectors, then the rest the plain way.
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::Half<decltype(d)> dh;
+  const int group = 4 * static_cast<int>(hn::Lanes(d));
+  int x = 0;
+  for (; x + group <= n; x += group) LevelGroup(d, edge + 4 * x, table, gather, level + x);
+  if (x + group / 2 <= n) {
+    LevelGroup(dh, edge + 4 * x, table, gather, level + x);
+    x += group / 2;
+  }
+  LevelsFrom(edge, x, n, level, half);
+}
+
+void VectorCells(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+                 int x0, int n, int level, std::uint8_t* cells) {
+  HWY_ALIGN std::uint8_t edge[4 * kStretch];
+  std::uint8_t half[kStretch];
+  EdgeBytes(above, row, below, x0, n, edge);
+  const std::uint8_t* table = GrayHalfRoundsUp();
+  const bool gather = HWY_TARGET != HWY_AVX3 || UseAvx512Gathers();
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::Half<decltype(d)> dh;
+  const auto limit = static_cast<std::int16_t>(100 * level + 50);
+  const int group = 4 * static_cast<int>(hn::Lanes(d));
+  int x = 0;
+  for (; x + group <= n; x += group) CellGroup(d, edge + 4 * x, limit, table, gather, cells + x);
+  if (x + group / 2 <= n) {
+    CellGroup(dh, edge + 4 * x, limit, table, gather, cells + x);
+    x += group / 2;
+  }
+  CellsFrom(edge, x, n, level, cells, half);
+}
+
 // The table's pixels go past the caches: the result is far larger than they are, and streaming
 // stores spare reading each line of it before writing it. The band ends with a store fence.
-[[gnu::target("avx2")]] void Avx2Pixels(const std::uint8_t* level, int n,
-                                        const std::uint32_t* pixelOf, Pixel* out) {
-  alignas(32) std::uint32_t pixels[kStretch];
+void VectorPixels(const std::uint8_t* level, int n, const std::uint32_t* pixelOf, Pixel* out) {
+  const hn::ScalableTag<std::uint32_t> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  HWY_ALIGN std::uint32_t pixels[kStretch];
   for (int x0 = 0; x0 < n; x0 += kStretch) {
     const int m = std::min(kStretch, n - x0);
     for (int x = 0; x < m; ++x) pixels[x] = pixelOf[level[x0 + x]];
     auto* dst = reinterpret_cast<std::uint8_t*>(out + x0);
     int i = 0;
-    for (; i < m && reinterpret_cast<std::uintptr_t>(dst + 4 * i) % 32 != 0; ++i)
+    for (; i < m && reinterpret_cast<std::uintptr_t>(dst + 4 * i) % (4 * lanes) != 0; ++i)
       std::memcpy(dst + 4 * i, pixels + i, 4);
-    for (; i + 8 <= m; i += 8)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + 4 * i),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i)));
+    for (; i + lanes <= m; i += lanes)
+      hn::Stream(hn::LoadU(d, pixels + i), d, reinterpret_cast<std::uint32_t*>(dst + 4 * i));
     for (; i < m; ++i) std::memcpy(dst + 4 * i, pixels + i, 4);
   }
 }
+#else
+void VectorLevels(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+                  int x0, int n, int level, std::uint8_t* out) {
+  PlainLevels(above, row, below, x0, n, level, out);
+}
+
+void VectorCells(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+                 int x0, int n, int level, std::uint8_t* cells) {
+  PlainCells(above, row, below, x0, n, level, cells);
+}
+
+void VectorPixels(const std::uint8_t* level, int n, const std::uint32_t* pixelOf, Pixel* out) {
+  PlainPixels(level, n, pixelOf, out);
+}
 #endif
+
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quillane {
+
+HWY_EXPORT(VectorLevels);
+HWY_EXPORT(VectorCells);
+HWY_EXPORT(VectorPixels);
+
+namespace {
 
 // A stretch of an interior row's gray values, or of its cells at a level.
 using LevelStretch = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int,
                               int, int, std::uint8_t*);
 using PixelRow = void (*)(const std::uint8_t*, int, const std::uint32_t*, Pixel*);
 
+// The vector routines go through Highway's table on every call: until its first call, the table
+// holds a function that asks the processor which target to run (a trapped instruction in a
+// virtual machine) and would be kept if its address were taken then.
+void DispatchedLevels(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+                      int x0, int n, int level, std::uint8_t* out) {
+  HWY_DYNAMIC_DISPATCH(VectorLevels)(above, row, below, x0, n, level, out);
+}
+
+void DispatchedCells(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+                     int x0, int n, int level, std::uint8_t* cells) {
+  HWY_DYNAMIC_DISPATCH(VectorCells)(above, row, below, x0, n, level, cells);
+}
+
+void DispatchedPixels(const std::uint8_t* level, int n, const std::uint32_t* pixelOf, Pixel* out) {
+  HWY_DYNAMIC_DISPATCH(VectorPixels)(level, n, pixelOf, out);
+}
+
 LevelStretch ChooseLevels() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx512()) return Avx512Levels;
-  if (UseAvx2()) return Avx2Levels;
-#endif
-  return PlainLevels;
+  return UseVectors() ? DispatchedLevels : PlainLevels;
 }
 
 LevelStretch ChooseCells() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return Avx2Cells;
-#endif
-  return PlainCells;
+  return UseVectors() ? DispatchedCells : PlainCells;
 }
 
 PixelRow ChoosePixels() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return Avx2Pixels;
-#endif
-  return PlainPixels;
+  return UseVectors() ? DispatchedPixels : PlainPixels;
 }
 
 // Gray values (or cells) of edge row y from source rows y - 1, y and y + 1, a stretch at a
@@ -502,3 +509,4 @@ Bitmap32 GrayEdgeLevels(const Bitmap32& source, const std::array<std::uint8_t, 2
 }
 
 }  // namespace quillane
+#endif

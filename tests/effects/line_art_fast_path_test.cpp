@@ -1,5 +1,5 @@
 // The row-by-row pen sketch, Vuzorar and pen and ink against their plain steps, on sizes that
-// break vector loops and bands, with and without the AVX2 variants.
+// break vector loops and bands, on every vector target and the plain routines.
 #include <gtest/gtest.h>
 
 #include <random>
