@@ -325,7 +325,7 @@ HWY_INLINE void Lighten(D d, hn::Vec<hn::Repartition<std::uint8_t, D>> below,
             d32, out + hn::Lanes(d32));
 }
 
-// Pixels per chunk: the chunk's buffers take about 14 KB, which stays in the first-level cache,
+// Pixels per chunk: the chunk's buffers take about 17 KB, which stays in the first-level cache,
 // and each chunk's fixed costs (its tail, the halves' last group) are spread over enough pixels.
 constexpr int kChunk = 1024;
 // Room past a chunk's end for a last group of two vectors of 32-bit lanes.
