@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -118,15 +119,36 @@ namespace quillane::HWY_NAMESPACE {
 #if QUILLANE_VECTOR_TARGET
 namespace {
 
-// floor(num / den) of whole numbers below 2^24, den > 0.
+// floor(num / den) of 16-bit lanes, den > 0: the even and the odd lanes each widened in place
+// to 32 bits and divided in single precision (every numerator below 2^16 and divisor at most
+// 510 gives the exact floor). Adding 2^23 to the whole quotient leaves it in the low bits.
 template <class D>
-HWY_INLINE hn::Vec<D> Quotient(D d, hn::Vec<D> num, hn::Vec<D> den) {
-  const hn::Rebind<float, D> df;
-  return hn::ConvertTo(d, hn::Div(hn::ConvertTo(df, num), hn::ConvertTo(df, den)));
+HWY_INLINE hn::Vec<D> Quotient16(D d, hn::Vec<D> num, hn::Vec<D> den) {
+  const hn::Repartition<std::uint32_t, D> d32;
+  const hn::RebindToSigned<decltype(d32)> di32;
+  const hn::Rebind<float, decltype(d32)> df;
+  const auto low = hn::Set(d32, 0xFFFF);
+  const auto quotient = [&](hn::Vec<decltype(d32)> n, hn::Vec<decltype(d32)> m) {
+    const auto q = hn::Floor(
+        hn::Div(hn::ConvertTo(df, hn::BitCast(di32, n)), hn::ConvertTo(df, hn::BitCast(di32, m))));
+    return hn::BitCast(d32, hn::Add(q, hn::Set(df, 8388608.0f)));
+  };
+  const auto n32 = hn::BitCast(d32, num), m32 = hn::BitCast(d32, den);
+  const auto even = quotient(hn::And(n32, low), hn::And(m32, low));
+  const auto odd = quotient(hn::ShiftRight<16>(n32), hn::ShiftRight<16>(m32));
+  return hn::OddEven(hn::BitCast(d, hn::ShiftLeft<16>(odd)), hn::BitCast(d, even));
 }
 
-// H, S and L of a vector of pixels in 32-bit lanes; H and S hold for the pixels not marked in
-// halves.
+// floor((20 sum + 51) / 102) is (20 sum + 51) * 20561 >> 21 for every sum up to 510.
+constexpr bool LightnessByMultiplying() {
+  for (int sum = 0; sum <= 510; ++sum)
+    if ((20 * sum + 51) / 102 != ((20 * sum + 51) * 20561) >> 21) return false;
+  return true;
+}
+static_assert(LightnessByMultiplying());
+
+// H, S and L of the pixels of two vectors of 32-bit words, in 16-bit lanes and in order, where
+// every value but the quotients' fits; H and S hold for the pixels not marked in halves.
 template <class D>
 struct HslLanes {
   hn::Vec<D> h, s, l;
@@ -135,46 +157,66 @@ struct HslLanes {
 
 template <class D>
 HWY_INLINE HslLanes<D> HslOf(D d, const Pixel* in) {
-  const auto p = hn::BitCast(
-      d, hn::LoadU(hn::RebindToUnsigned<D>(), reinterpret_cast<const std::uint32_t*>(in)));
+  const hn::RebindToSigned<D> di;
+  const hn::Repartition<std::uint32_t, D> d32;
+  const auto* words = reinterpret_cast<const std::uint32_t*>(in);
+  const auto first = hn::BitCast(d, hn::LoadU(d32, words));
+  const auto second = hn::BitCast(d, hn::LoadU(d32, words + hn::Lanes(d32)));
+  const auto greenBlue = hn::ConcatEven(d, second, first);
   const auto byte = hn::Set(d, 0xFF);
-  const auto b = hn::And(p, byte);
-  const auto g = hn::And(hn::ShiftRight<8>(p), byte);
-  const auto r = hn::And(hn::ShiftRight<16>(p), byte);
+  const auto b = hn::And(greenBlue, byte);
+  const auto g = hn::ShiftRight<8>(greenBlue);
+  const auto r = hn::And(hn::ConcatOdd(d, second, first), byte);
   const auto mx = hn::Max(r, hn::Max(g, b));
   const auto mn = hn::Min(r, hn::Min(g, b));
   const auto one = hn::Set(d, 1);
   const auto span0 = hn::Sub(mx, mn);
   const auto sum = hn::Add(mx, mn);
   HslLanes<D> out;
-  // (20 sum + 51) * 41121 >> 22 is floor((20 sum + 51) / 102) for sums up to 510.
-  out.l = hn::ShiftRight<22>(
-      hn::Mul(hn::Add(hn::Mul(sum, hn::Set(d, 20)), hn::Set(d, 51)), hn::Set(d, 41121)));
+  out.l = hn::ShiftRight<5>(
+      hn::MulHigh(hn::Add(hn::Mul(sum, hn::Set(d, 20)), hn::Set(d, 51)), hn::Set(d, 20561)));
 
   // Saturation: floor((200 d + den) / (2 den)) rounds half up; a gray (d = 0) gets 0, with den
-  // kept from 0 so that black and white divide by something.
+  // kept from 0 so that black and white divide by something. S <= 100 as d <= den, so
+  // S * 2 den stays below 2^16 like 200 d + den.
   const auto den = hn::Max(hn::Min(sum, hn::Sub(hn::Set(d, 510), sum)), one);
   const auto twiceDen = hn::Add(den, den);
   const auto numS = hn::Add(hn::Mul(span0, hn::Set(d, 200)), den);
-  out.s = Quotient(d, numS, twiceDen);
+  out.s = Quotient16(d, numS, twiceDen);
   const auto halfS = hn::Eq(hn::Mul(out.s, twiceDen), numS);
 
   // Hue: the largest channel picks the sector, red before green before blue.
   const auto redMax = hn::Eq(r, mx);
   const auto greenMax = hn::AndNot(redMax, hn::Eq(g, mx));
   const auto signedDistance =
-      hn::IfThenElse(redMax, hn::Sub(g, b), hn::IfThenElse(greenMax, hn::Sub(b, r), hn::Sub(r, g)));
+      hn::BitCast(di, hn::IfThenElse(redMax, hn::Sub(g, b),
+                                     hn::IfThenElse(greenMax, hn::Sub(b, r), hn::Sub(r, g))));
   const auto base =
       hn::IfThenZeroElse(redMax, hn::IfThenElse(greenMax, hn::Set(d, 120), hn::Set(d, 240)));
   const auto span = hn::Max(span0, one);
   const auto twiceSpan = hn::Add(span, span);
-  const auto numH = hn::Add(hn::Mul(hn::Abs(signedDistance), hn::Set(d, 120)), span);
-  const auto steps = Quotient(d, numH, twiceSpan);
-  const auto halfH = hn::Eq(hn::Mul(steps, twiceSpan), numH);
-  const auto h = hn::Add(base, hn::IfNegativeThenElse(signedDistance, hn::Neg(steps), steps));
-  out.h = hn::Add(h, hn::IfNegativeThenElse(h, hn::Set(d, 360), hn::Zero(d)));
+  const auto numH =
+      hn::Add(hn::Mul(hn::BitCast(d, hn::Abs(signedDistance)), hn::Set(d, 120)), span);
+  const auto steps = hn::BitCast(di, Quotient16(d, numH, twiceSpan));
+  const auto halfH = hn::Eq(hn::Mul(hn::BitCast(d, steps), twiceSpan), numH);
+  const auto h =
+      hn::Add(hn::BitCast(di, base), hn::IfNegativeThenElse(signedDistance, hn::Neg(steps), steps));
+  out.h = hn::BitCast(d, hn::Add(h, hn::IfNegativeThenElse(h, hn::Set(di, 360), hn::Zero(di))));
   out.halves = hn::Or(halfS, halfH);
   return out;
+}
+
+// Calls put(i) for each lane i marked in m.
+template <class D, class Put>
+HWY_INLINE void ForEachMarked(D d, hn::Mask<D> m, Put&& put) {
+  std::uint8_t bits[(hn::MaxLanes(d) + 7) / 8 + 8] = {};
+  hn::StoreMaskBits(d, m, bits);
+  for (std::size_t at = 0; at < hn::Lanes(d); at += 64) {
+    std::uint64_t word;
+    std::memcpy(&word, bits + at / 8, sizeof word);
+    if (hn::Lanes(d) - at < 64) word &= (std::uint64_t{1} << (hn::Lanes(d) - at)) - 1;
+    for (; word != 0; word &= word - 1) put(static_cast<int>(at) + std::countr_zero(word));
+  }
 }
 
 // Round(v * factor) of fractions 0 <= v <= 1, with factor 100 or 360, exactly as in extended
@@ -340,33 +382,38 @@ struct ChunkRows {
   HWY_ALIGN std::int32_t halves[kChunk + kPast];
 };
 
-// H, S and the lightness from its source of the vector of pixels from i of the chunk at x0.
-// gather: whether the levels' table is read with the processor's gather instruction.
+// H * 101 + S and the lightness from its source of the pixels of a vector of 16-bit lanes from
+// i of the chunk at x0. gather: whether the levels' table is read with the processor's gather
+// instruction.
 template <LightnessFrom kFrom, class D>
 HWY_INLINE void Colours(D d, const Pixel* in, int x0, int i, const LightnessSource& source,
                         ChunkRows& rows, int& halfCount, bool gather) {
-  const hn::Rebind<std::uint16_t, D> d16;
+  const hn::RebindToSigned<D> di;
   const HslLanes<D> c = HslOf(d, in + x0 + i);
   auto l = c.l;
   if constexpr (kFrom == LightnessFrom::Shifted)
-    l = hn::Min(hn::Max(hn::Add(l, hn::PromoteTo(d, hn::LoadU(hn::Rebind<std::int16_t, D>(),
-                                                              source.shift + x0 + i))),
-                        hn::Zero(d)),
-                hn::Set(d, 100));
+    l = hn::BitCast(
+        d, hn::Min(hn::Max(hn::Add(hn::BitCast(di, l), hn::LoadU(di, source.shift + x0 + i)),
+                           hn::Zero(di)),
+                   hn::Set(di, 100)));
   if constexpr (kFrom == LightnessFrom::Levelled) {
     // Four bytes from each entry (the table is padded for it), the first of them kept.
-    const hn::RebindToUnsigned<D> du;
+    const hn::Half<D> dh;
+    const hn::Repartition<std::uint32_t, D> d32;
+    const hn::RebindToSigned<decltype(d32)> di32;
     const auto level =
         hn::PromoteTo(d, hn::LoadU(hn::Rebind<std::uint8_t, D>(), source.level + x0 + i));
-    const auto at = hn::BitCast(du, hn::Add(hn::Mul(level, hn::Set(d, 101)), l));
-    l = hn::BitCast(d, hn::And(TableWords(du, source.byLevel, at, gather), hn::Set(du, 0xFF)));
+    const auto at = hn::Add(hn::Mul(level, hn::Set(d, 101)), l);
+    const auto entries = [&](hn::Vec<decltype(dh)> half) {
+      const auto words = TableWords(d32, source.byLevel, hn::PromoteTo(d32, half), gather);
+      return hn::DemoteTo(dh, hn::BitCast(di32, hn::And(words, hn::Set(d32, 0xFF))));
+    };
+    l = hn::Combine(d, entries(hn::UpperHalf(dh, at)), entries(hn::LowerHalf(dh, at)));
   }
-  hn::StoreU(hn::DemoteTo(d16, hn::Add(hn::Mul(c.h, hn::Set(d, 101)), c.s)), d16, rows.colour + i);
-  hn::StoreU(hn::DemoteTo(d16, l), d16, rows.lightness + i);
-  if (!hn::AllFalse(d, c.halves)) {
-    hn::StoreU(hn::Compress(hn::Iota(d, i), c.halves), d, rows.halves + halfCount);
-    halfCount += static_cast<int>(hn::CountTrue(d, c.halves));
-  }
+  hn::Store(hn::Add(hn::Mul(c.h, hn::Set(d, 101)), c.s), d, rows.colour + i);
+  hn::Store(l, d, rows.lightness + i);
+  if (!hn::AllFalse(d, c.halves))
+    ForEachMarked(d, c.halves, [&](int k) { rows.halves[halfCount++] = i + k; });
 }
 
 // After the vectors up to pixel i: the pixels left and the halves; then, unless the blend
@@ -433,8 +480,8 @@ void ChangeRowOf(int lightnessShift, const std::uint32_t* hueSaturation, const P
     // A local count: kept in rows, it would be reloaded after every vector store there.
     int halfCount = 0;
     int i = 0;
-    for (; i + lanes <= n; i += lanes)
-      Colours<kFrom>(d, in, x0, i, source, rows, halfCount, gather);
+    for (; i + 2 * lanes <= n; i += 2 * lanes)
+      Colours<kFrom>(d16, in, x0, i, source, rows, halfCount, gather);
     SettleChunk<kFrom>(hueSaturation, in, x0, i, n, halfCount, source, rows, !gatherColours);
     for (i = 0; i < n; i += 2 * lanes) {
       const hn::RebindToSigned<decltype(d16)> di16;
@@ -464,22 +511,18 @@ void ChangeRowOf(int lightnessShift, const std::uint32_t* hueSaturation, const P
 }  // namespace
 
 void HslRowVector(const Pixel* in, Hsl* out, int n) {
-  const hn::ScalableTag<std::int32_t> d;
+  const hn::ScalableTag<std::uint16_t> d;
   const int lanes = static_cast<int>(hn::Lanes(d));
   int x = 0;
   for (; x + lanes <= n; x += lanes) {
-    const auto c = HslOf(d, in + x);
-    HWY_ALIGN std::int32_t hs[hn::MaxLanes(d)], ss[hn::MaxLanes(d)], ls[hn::MaxLanes(d)];
+    const HslLanes<hn::ScalableTag<std::uint16_t>> c = HslOf(d, in + x);
+    HWY_ALIGN std::uint16_t hs[hn::MaxLanes(d)], ss[hn::MaxLanes(d)], ls[hn::MaxLanes(d)];
     hn::Store(c.h, d, hs);
     hn::Store(c.s, d, ss);
     hn::Store(c.l, d, ls);
     for (int i = 0; i < lanes; ++i) out[x + i] = Hsl{hs[i], ss[i], ls[i]};
-    if (hn::AllFalse(d, c.halves)) continue;
-    std::uint8_t bits[8] = {};
-    hn::StoreMaskBits(d, c.halves, bits);
-    for (int i = 0; i < lanes; ++i)
-      if ((bits[i / 8] >> (i % 8)) & 1)
-        out[x + i] = RgbToHsl(in[x + i].r, in[x + i].g, in[x + i].b);
+    ForEachMarked(d, c.halves,
+                  [&](int i) { out[x + i] = RgbToHsl(in[x + i].r, in[x + i].g, in[x + i].b); });
   }
   PlainHslRow(in + x, out + x, n - x);
 }
