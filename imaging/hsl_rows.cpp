@@ -87,6 +87,17 @@ void PlainChangeRow(LightnessFrom from, const std::uint32_t* hueSaturation,
   }
 }
 
+// For each 8-bit mask, the positions of its set bits.
+constexpr auto kSetBits = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> t{};
+  for (int m = 0; m < 256; ++m)
+    for (int bit = 0, n = 0; bit < 8; ++bit)
+      if ((m >> bit) & 1)
+        t[static_cast<std::size_t>(m)][static_cast<std::size_t>(n++)] =
+            static_cast<std::uint8_t>(bit);
+  return t;
+}();
+
 // Where the lightness factor (L - 50) / 50, held in double, lies below its true value: there a
 // half of the blend rounds down, elsewhere up, except where the factor is exact (L = 25, 75)
 // and a half goes to the even neighbour. Words of 16 bits: L in word L / 16 at bit L % 16.
@@ -219,6 +230,23 @@ HWY_INLINE void ForEachMarked(D d, hn::Mask<D> m, Put&& put) {
   }
 }
 
+// Appends i plus the position of each lane marked in m to list, without a branch per lane
+// (about one pixel in twenty-five is marked, too few and too scattered to predict); the list
+// has room for 8 entries past its end.
+template <class D>
+HWY_INLINE void ListMarked(D d, hn::Mask<D> m, int i, std::int16_t* list, int& count) {
+  const hn::FixedTag<std::int16_t, 8> d16;
+  const hn::FixedTag<std::uint8_t, 8> d8;
+  std::uint8_t bits[(hn::MaxLanes(d) + 7) / 8] = {};
+  hn::StoreMaskBits(d, m, bits);
+  for (std::size_t k = 0; k < (hn::Lanes(d) + 7) / 8; ++k) {
+    const auto at = hn::Set(d16, static_cast<std::int16_t>(i + 8 * static_cast<int>(k)));
+    hn::StoreU(hn::Add(hn::PromoteTo(d16, hn::LoadU(d8, kSetBits[bits[k]].data())), at), d16,
+               list + count);
+    count += std::popcount(bits[k]);
+  }
+}
+
 // Round(v * factor) of fractions 0 <= v <= 1, with factor 100 or 360, exactly as in extended
 // precision (where the product is exact): v is split into halves of 26 bits whose products
 // with factor are exact, so the sign of v * factor - (k + 1/2) comes out right. The split
@@ -267,7 +295,7 @@ HWY_INLINE hn::Vec<hn::Rebind<std::int32_t, D>> FloatingHueSaturation(D d, hn::V
 
 // Puts the floating-point H * 101 + S of the listed pixels into colour, a vector at a time;
 // the list has room for a last vector past count.
-HWY_INLINE void PutHalves(const Pixel* in, std::int32_t* halves, int count, std::uint16_t* colour) {
+HWY_INLINE void PutHalves(const Pixel* in, std::int16_t* halves, int count, std::uint16_t* colour) {
   if (count == 0) return;
   const hn::ScalableTag<double> d;
   const hn::Rebind<std::int32_t, decltype(d)> di;
@@ -379,7 +407,7 @@ struct ChunkRows {
   HWY_ALIGN std::uint16_t lightness[kChunk + kPast];
   HWY_ALIGN std::uint32_t coloured[kChunk + kPast];
   HWY_ALIGN std::uint32_t pixels[kChunk + kPast];
-  HWY_ALIGN std::int32_t halves[kChunk + kPast];
+  HWY_ALIGN std::int16_t halves[kChunk + kPast];
 };
 
 // H * 101 + S and the lightness from its source of the pixels of a vector of 16-bit lanes from
@@ -412,8 +440,7 @@ HWY_INLINE void Colours(D d, const Pixel* in, int x0, int i, const LightnessSour
   }
   hn::Store(hn::Add(hn::Mul(c.h, hn::Set(d, 101)), c.s), d, rows.colour + i);
   hn::Store(l, d, rows.lightness + i);
-  if (!hn::AllFalse(d, c.halves))
-    ForEachMarked(d, c.halves, [&](int k) { rows.halves[halfCount++] = i + k; });
+  ListMarked(d, c.halves, i, rows.halves, halfCount);
 }
 
 // After the vectors up to pixel i: the pixels left and the halves; then, unless the blend
