@@ -183,8 +183,7 @@ HWY_INLINE HslLanes<D> HslOf(D d, const Pixel* in) {
   const auto one = hn::Set(d, 1);
   const auto span0 = hn::Sub(mx, mn);
   const auto sum = hn::Add(mx, mn);
-  HslLanes<D> out;
-  out.l = hn::ShiftRight<5>(
+  const auto l = hn::ShiftRight<5>(
       hn::MulHigh(hn::Add(hn::Mul(sum, hn::Set(d, 20)), hn::Set(d, 51)), hn::Set(d, 20561)));
 
   // Saturation: floor((200 d + den) / (2 den)) rounds half up; a gray (d = 0) gets 0, with den
@@ -193,8 +192,8 @@ HWY_INLINE HslLanes<D> HslOf(D d, const Pixel* in) {
   const auto den = hn::Max(hn::Min(sum, hn::Sub(hn::Set(d, 510), sum)), one);
   const auto twiceDen = hn::Add(den, den);
   const auto numS = hn::Add(hn::Mul(span0, hn::Set(d, 200)), den);
-  out.s = Quotient16(d, numS, twiceDen);
-  const auto halfS = hn::Eq(hn::Mul(out.s, twiceDen), numS);
+  const auto s = Quotient16(d, numS, twiceDen);
+  const auto halfS = hn::Eq(hn::Mul(s, twiceDen), numS);
 
   // Hue: the largest channel picks the sector, red before green before blue.
   const auto redMax = hn::Eq(r, mx);
@@ -212,9 +211,8 @@ HWY_INLINE HslLanes<D> HslOf(D d, const Pixel* in) {
   const auto halfH = hn::Eq(hn::Mul(hn::BitCast(d, steps), twiceSpan), numH);
   const auto h =
       hn::Add(hn::BitCast(di, base), hn::IfNegativeThenElse(signedDistance, hn::Neg(steps), steps));
-  out.h = hn::BitCast(d, hn::Add(h, hn::IfNegativeThenElse(h, hn::Set(di, 360), hn::Zero(di))));
-  out.halves = hn::Or(halfS, halfH);
-  return out;
+  const auto turned = hn::Add(h, hn::IfNegativeThenElse(h, hn::Set(di, 360), hn::Zero(di)));
+  return {hn::BitCast(d, turned), s, l, hn::Or(halfS, halfH)};
 }
 
 // Calls put(i) for each lane i marked in m.
@@ -355,13 +353,11 @@ HWY_INLINE LightTerms<D> LightTermsOf(D d, hn::Vec<hn::Repartition<std::uint8_t,
   const auto exact =
       hn::RebindMask(d, hn::Or(hn::Eq(li, hn::Set(di, 25)), hn::Eq(li, hn::Set(di, 75))));
   const auto down = hn::Or(BitSet(d, below, l), exact);
-  LightTerms<D> t;
-  t.m = hn::IfThenElse(bright, hn::Sub(hn::Set(d, 100), l), l);
-  t.c = hn::Add(hn::IfThenElseZero(bright, hn::Mul(hn::Sub(l, hn::Set(d, 50)), hn::Set(d, 255))),
-                hn::IfThenElse(down, hn::Set(d, 24), hn::Set(d, 25)));
-  t.exactOffset = hn::IfThenElseZero(hn::And(exact, bright), hn::Set(d, 255));
-  t.exactBit = hn::IfThenElseZero(exact, hn::Set(d, 1));
-  return t;
+  return {hn::IfThenElse(bright, hn::Sub(hn::Set(d, 100), l), l),
+          hn::Add(hn::IfThenElseZero(bright, hn::Mul(hn::Sub(l, hn::Set(d, 50)), hn::Set(d, 255))),
+                  hn::IfThenElse(down, hn::Set(d, 24), hn::Set(d, 25))),
+          hn::IfThenElseZero(hn::And(exact, bright), hn::Set(d, 255)),
+          hn::IfThenElseZero(exact, hn::Set(d, 1))};
 }
 
 template <class D>
@@ -516,19 +512,13 @@ void ChangeRowOf(int lightnessShift, const std::uint32_t* hueSaturation, const P
           d16, hn::Min(hn::Max(hn::Add(hn::BitCast(di16, hn::Load(d16, rows.lightness + i)), moveL),
                                hn::Zero(di16)),
                        hn::Set(di16, 100)));
-      hn::Vec<decltype(du)> first, second;
-      if (gatherColours) {
+      const auto coloured = [&](int at) {
+        if (!gatherColours) return hn::Load(du, rows.coloured + at);
         const auto* table = reinterpret_cast<const std::int32_t*>(hueSaturation);
-        first = hn::BitCast(
-            du, hn::GatherIndex(d, table, hn::PromoteTo(d, hn::Load(dHalf16, rows.colour + i))));
-        second = hn::BitCast(
-            du, hn::GatherIndex(d, table,
-                                hn::PromoteTo(d, hn::LoadU(dHalf16, rows.colour + i + lanes))));
-      } else {
-        first = hn::Load(du, rows.coloured + i);
-        second = hn::Load(du, rows.coloured + i + lanes);
-      }
-      Lighten(d16, below, first, second, l, rows.pixels + i);
+        return hn::BitCast(
+            du, hn::GatherIndex(d, table, hn::PromoteTo(d, hn::Load(dHalf16, rows.colour + at))));
+      };
+      Lighten(d16, below, coloured(i), coloured(i + lanes), l, rows.pixels + i);
     }
     StreamOut(rows.pixels, n, out + x0);
   }
