@@ -215,19 +215,6 @@ HWY_INLINE HslLanes<D> HslOf(D d, const Pixel* in) {
   return {hn::BitCast(d, turned), s, l, hn::Or(halfS, halfH)};
 }
 
-// Calls put(i) for each lane i marked in m.
-template <class D, class Put>
-HWY_INLINE void ForEachMarked(D d, hn::Mask<D> m, Put&& put) {
-  std::uint8_t bits[(hn::MaxLanes(d) + 7) / 8 + 8] = {};
-  hn::StoreMaskBits(d, m, bits);
-  for (std::size_t at = 0; at < hn::Lanes(d); at += 64) {
-    std::uint64_t word;
-    std::memcpy(&word, bits + at / 8, sizeof word);
-    if (hn::Lanes(d) - at < 64) word &= (std::uint64_t{1} << (hn::Lanes(d) - at)) - 1;
-    for (; word != 0; word &= word - 1) put(static_cast<int>(at) + std::countr_zero(word));
-  }
-}
-
 // Appends i plus the position of each lane marked in m to list, without a branch per lane
 // (about one pixel in twenty-five is marked, too few and too scattered to predict); the list
 // has room for 8 entries past its end.
@@ -538,8 +525,13 @@ void HslRowVector(const Pixel* in, Hsl* out, int n) {
     hn::Store(c.s, d, ss);
     hn::Store(c.l, d, ls);
     for (int i = 0; i < lanes; ++i) out[x + i] = Hsl{hs[i], ss[i], ls[i]};
-    ForEachMarked(d, c.halves,
-                  [&](int i) { out[x + i] = RgbToHsl(in[x + i].r, in[x + i].g, in[x + i].b); });
+    std::int16_t halves[hn::MaxLanes(d) + 8];
+    int count = 0;
+    ListMarked(d, c.halves, 0, halves, count);
+    for (int k = 0; k < count; ++k) {
+      const Pixel p = in[x + halves[k]];
+      out[x + halves[k]] = RgbToHsl(p.r, p.g, p.b);
+    }
   }
   PlainHslRow(in + x, out + x, n - x);
 }
