@@ -136,13 +136,22 @@ void VectorTintRow(const Pixel* in, int stride, const Pixel* alphaOf, Pixel* out
   // The pairs of vectors read with stride 2 end one pixel past the last one used.
   const int room = stride == 1 ? lanes : lanes + 1;
   auto* words = reinterpret_cast<std::uint32_t*>(out);
-  int x = 0;
-  for (; x + room <= n; x += lanes)
+  const auto tintAt = [&](int x) {
     hn::StoreU(Tint(d, in + stride * x, stride, alphaOf != nullptr ? alphaOf + x : nullptr, t), d,
                words + x);
-  // The last pixels (runs between zone borders are often short) through copies of them.
+  };
+  int x = 0;
+  for (; x + room <= n; x += lanes) tintAt(x);
+  if (x == n) return;
+  // A last vector that reaches the row's end again tints some pixels twice, which is cheaper
+  // than the copies below (the rows of a pane end every few hundred pixels).
+  if (n >= room) {
+    tintAt(n - room);
+    x = n - room + lanes;
+    if (x == n) return;
+  }
+  // The last pixels of short runs (and the last of stride 2) through copies of them.
   const int rest = n - x;
-  if (rest == 0) return;
   Pixel source[2 * hn::MaxLanes(d)] = {}, alphas[hn::MaxLanes(d)] = {};
   HWY_ALIGN std::uint32_t result[hn::MaxLanes(d)];
   std::memcpy(source, in + stride * x,
