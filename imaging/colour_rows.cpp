@@ -126,11 +126,13 @@ std::uint32_t Words(int low, int high) {
 
 }  // namespace
 
+// At most 8 pixels a step: the pass waits on memory, and wider vectors, whose unaligned loads
+// and stores each cross a cache line, made it slower on the machines measured.
 void VectorTintRow(const Pixel* in, int stride, const Pixel* alphaOf, Pixel* out, int n,
                    const ChannelTint& tint) {
-  const hn::ScalableTag<std::uint32_t> d;
+  const hn::CappedTag<std::uint32_t, 8> d;
   const int lanes = static_cast<int>(hn::Lanes(d));
-  const TintVectors<hn::ScalableTag<std::uint32_t>> t{
+  const TintVectors<hn::CappedTag<std::uint32_t, 8>> t{
       hn::Set(d, tint.add), hn::Set(d, tint.sub),
       hn::Set(d, tint.clear | (alphaOf != nullptr ? 0xFF000000u : 0u)), hn::Set(d, tint.set)};
   // The pairs of vectors read with stride 2 end one pixel past the last one used.
@@ -144,13 +146,15 @@ void VectorTintRow(const Pixel* in, int stride, const Pixel* alphaOf, Pixel* out
   for (; x + room <= n; x += lanes) tintAt(x);
   if (x == n) return;
   // A last vector that reaches the row's end again tints some pixels twice, which is cheaper
-  // than the copies below (the rows of a pane end every few hundred pixels).
+  // than the copies below (the rows of a pane end every few hundred pixels); with stride 2 it
+  // leaves the last pixel.
   if (n >= room) {
     tintAt(n - room);
     x = n - room + lanes;
-    if (x == n) return;
+    return PlainTintRow(in + stride * x, stride, alphaOf != nullptr ? alphaOf + x : nullptr,
+                        out + x, n - x, tint);
   }
-  // The last pixels of short runs (and the last of stride 2) through copies of them.
+  // Runs shorter than a vector through copies of them.
   const int rest = n - x;
   Pixel source[2 * hn::MaxLanes(d)] = {}, alphas[hn::MaxLanes(d)] = {};
   HWY_ALIGN std::uint32_t result[hn::MaxLanes(d)];
