@@ -1,6 +1,6 @@
 // Row kernels of the colour effects that change each pixel on its own: a tint of the colour
-// channels, and a colour laid over the picture in stripes. Each has a plain variant and one
-// for processors with AVX2, chosen once per call; both give the same bytes.
+// channels, and a colour laid over the picture in stripes. Each has a plain variant and a vector
+// one compiled for each instruction set, chosen once per call; all give the same bytes.
 #pragma once
 
 #include <cstdint>

@@ -10,11 +10,18 @@
 // Away from an exact half of those quotients the floating-point formulas land on the same
 // whole number (their error is below 1e-12, the distance to a half at least 1 / 510). At an
 // exact half their rounding errors decide, so such colours (one in twenty-five of a
-// photograph) go through the floating-point formulas themselves. The AVX2 and AVX-512 variants
-// take the quotients in single precision: every numerator is below 2^16 and every divisor at
-// most 510, so the quotient's floor is exact.
+// photograph) go through the floating-point formulas themselves. The vector bodies take the
+// quotients in single precision: every numerator is below 2^16 and every divisor at most 510,
+// so the quotient's floor is exact.
+//
+// Highway compiles this file once for each vector target (foreach_target.h includes it again),
+// so the plain part stands behind its own guard.
+#ifndef QUILLANE_IMAGING_HSL_ROWS_PLAIN
+#define QUILLANE_IMAGING_HSL_ROWS_PLAIN
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,7 +29,6 @@
 #include "imaging/numeric.h"
 #include "imaging/tone.h"
 #include "imaging/vector_dispatch.h"
-#include "imaging/vector_intrinsics.h"
 
 namespace quillane {
 namespace {
@@ -68,165 +74,16 @@ void PlainHslRow(const Pixel* in, Hsl* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = RgbToHsl(in[i].r, in[i].g, in[i].b);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUILLANE_AVX2 [[gnu::target("avx2")]]
-#define QUILLANE_AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
-
-// floor(num / den) of whole numbers below 2^24, den > 0.
-QUILLANE_AVX2_INLINE __m256i Quotient(__m256i num, __m256i den) {
-  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
-}
-
-// H, S and L of 8 pixels in 32-bit lanes; H and S hold for the pixels not marked in halves.
-struct HslLanes {
-  __m256i h, s, l;
-  unsigned halves;
-};
-
-QUILLANE_AVX2_INLINE HslLanes Avx2Hsl8(const Pixel* in) {
-  const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i byte = _mm256_set1_epi32(0xFF);
-  const __m256i b = _mm256_and_si256(p, byte);
-  const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 8), byte);
-  const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), byte);
-  const __m256i mx = _mm256_max_epi32(r, _mm256_max_epi32(g, b));
-  const __m256i mn = _mm256_min_epi32(r, _mm256_min_epi32(g, b));
-  const __m256i one = _mm256_set1_epi32(1);
-  const __m256i d = _mm256_sub_epi32(mx, mn);
-  const __m256i sum = _mm256_add_epi32(mx, mn);
-  HslLanes out;
-  // (20 sum + 51) * 41121 >> 22 is floor((20 sum + 51) / 102) for sums up to 510.
-  out.l = _mm256_srli_epi32(
-      _mm256_mullo_epi32(
-          _mm256_add_epi32(_mm256_mullo_epi32(sum, _mm256_set1_epi32(20)), _mm256_set1_epi32(51)),
-          _mm256_set1_epi32(41121)),
-      22);
-
-  // Saturation: floor((200 d + den) / (2 den)) rounds half up; a gray (d = 0) gets 0, with den
-  // kept from 0 so that black and white divide by something.
-  const __m256i den =
-      _mm256_max_epi32(_mm256_min_epi32(sum, _mm256_sub_epi32(_mm256_set1_epi32(510), sum)), one);
-  const __m256i twiceDen = _mm256_add_epi32(den, den);
-  const __m256i numS = _mm256_add_epi32(_mm256_mullo_epi32(d, _mm256_set1_epi32(200)), den);
-  out.s = Quotient(numS, twiceDen);
-  const __m256i halfS = _mm256_cmpeq_epi32(_mm256_mullo_epi32(out.s, twiceDen), numS);
-
-  // Hue: the largest channel picks the sector, red before green before blue.
-  const __m256i redMax = _mm256_cmpeq_epi32(r, mx);
-  const __m256i greenMax = _mm256_andnot_si256(redMax, _mm256_cmpeq_epi32(g, mx));
-  const __m256i signedDistance = _mm256_blendv_epi8(
-      _mm256_blendv_epi8(_mm256_sub_epi32(r, g), _mm256_sub_epi32(b, r), greenMax),
-      _mm256_sub_epi32(g, b), redMax);
-  const __m256i base = _mm256_blendv_epi8(
-      _mm256_blendv_epi8(_mm256_set1_epi32(240), _mm256_set1_epi32(120), greenMax),
-      _mm256_setzero_si256(), redMax);
-  const __m256i span = _mm256_max_epi32(d, one);
-  const __m256i twiceSpan = _mm256_add_epi32(span, span);
-  const __m256i numH = _mm256_add_epi32(
-      _mm256_mullo_epi32(_mm256_abs_epi32(signedDistance), _mm256_set1_epi32(120)), span);
-  const __m256i steps = Quotient(numH, twiceSpan);
-  const __m256i halfH = _mm256_cmpeq_epi32(_mm256_mullo_epi32(steps, twiceSpan), numH);
-  const __m256i h = _mm256_add_epi32(base, _mm256_sign_epi32(steps, signedDistance));
-  out.h = _mm256_add_epi32(
-      h, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), h), _mm256_set1_epi32(360)));
-
-  out.halves =
-      static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(halfS, halfH))));
-  return out;
-}
-
-QUILLANE_AVX2 void Avx2HslRow(const Pixel* in, Hsl* out, int n) {
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const HslLanes c = Avx2Hsl8(in + x);
-    alignas(32) std::int32_t hs[8], ss[8], ls[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(hs), c.h);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(ss), c.s);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(ls), c.l);
-    for (int i = 0; i < 8; ++i) out[x + i] = Hsl{hs[i], ss[i], ls[i]};
-    for (unsigned halves = c.halves; halves != 0; halves &= halves - 1) {
-      const int i = x + __builtin_ctz(halves);
-      out[i] = RgbToHsl(in[i].r, in[i].g, in[i].b);
-    }
-  }
-  PlainHslRow(in + x, out + x, n - x);
-}
-
-// Round(v * factor) of 4 fractions 0 <= v <= 1, with factor 100 or 360, exactly as in extended
-// precision (where the product is exact): v is split into halves of 26 bits whose products
-// with factor are exact, so the sign of v * factor - (k + 1/2) comes out right.
-QUILLANE_AVX2_INLINE __m256d RoundProduct(__m256d v, double factor) {
-  const __m256d f = _mm256_set1_pd(factor);
-  const __m256d split = _mm256_mul_pd(v, _mm256_set1_pd(134217729.0));  // 2^27 + 1
-  const __m256d high = _mm256_sub_pd(split, _mm256_sub_pd(split, v));
-  const __m256d low = _mm256_sub_pd(v, high);
-  const __m256d k = _mm256_floor_pd(_mm256_mul_pd(v, f));
-  const __m256d beyondHalf =
-      _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(high, f), _mm256_add_pd(k, _mm256_set1_pd(0.5))),
-                    _mm256_mul_pd(low, f));
-  const __m256d one = _mm256_set1_pd(1);
-  const __m256d odd = _mm256_cmp_pd(
-      _mm256_sub_pd(k, _mm256_mul_pd(_mm256_floor_pd(_mm256_mul_pd(k, _mm256_set1_pd(0.5))),
-                                     _mm256_set1_pd(2))),
-      one, _CMP_EQ_OQ);
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d up = _mm256_or_pd(_mm256_cmp_pd(beyondHalf, zero, _CMP_GT_OQ),
-                                  _mm256_and_pd(_mm256_cmp_pd(beyondHalf, zero, _CMP_EQ_OQ), odd));
-  return _mm256_add_pd(k, _mm256_and_pd(up, one));
-}
-
-// The channel at shift of 4 colours as the fractions v / 255.
-QUILLANE_AVX2_INLINE __m256d Fractions(const std::uint32_t* colours, int shift) {
-  const auto& f = hsl_halves::kFractions;
-  return _mm256_setr_pd(f[(colours[0] >> shift) & 0xFF], f[(colours[1] >> shift) & 0xFF],
-                        f[(colours[2] >> shift) & 0xFF], f[(colours[3] >> shift) & 0xFF]);
-}
-
-// H (returned) and S of 4 colours that are not gray (0xAARRGGBB), straight from the
-// floating-point formulas: the colours at an exact half.
-QUILLANE_AVX2_INLINE __m128i Avx2FloatingHsl(const std::uint32_t* colours, __m128i& saturation) {
-  const __m256d b = Fractions(colours, 0);
-  const __m256d g = Fractions(colours, 8);
-  const __m256d r = Fractions(colours, 16);
-  const __m256d mx = _mm256_max_pd(r, _mm256_max_pd(g, b));
-  const __m256d mn = _mm256_min_pd(r, _mm256_min_pd(g, b));
-  const __m256d d = _mm256_sub_pd(mx, mn);
-  const __m256d sum = _mm256_add_pd(mx, mn);
-  const __m256d lowLight =
-      _mm256_cmp_pd(_mm256_div_pd(sum, _mm256_set1_pd(2)), _mm256_set1_pd(0.5), _CMP_LT_OQ);
-  const __m256d s = _mm256_div_pd(
-      d, _mm256_blendv_pd(_mm256_sub_pd(_mm256_sub_pd(_mm256_set1_pd(2), mx), mn), sum, lowLight));
-  const __m256d redMax = _mm256_cmp_pd(r, mx, _CMP_EQ_OQ);
-  const __m256d greenMax = _mm256_andnot_pd(redMax, _mm256_cmp_pd(g, mx, _CMP_EQ_OQ));
-  const __m256d num =
-      _mm256_blendv_pd(_mm256_blendv_pd(_mm256_sub_pd(r, g), _mm256_sub_pd(b, r), greenMax),
-                       _mm256_sub_pd(g, b), redMax);
-  const __m256d sector =
-      _mm256_blendv_pd(_mm256_blendv_pd(_mm256_set1_pd(4), _mm256_set1_pd(2), greenMax),
-                       _mm256_setzero_pd(), redMax);
-  __m256d h = _mm256_div_pd(_mm256_add_pd(sector, _mm256_div_pd(num, d)), _mm256_set1_pd(6));
-  h = _mm256_add_pd(
-      h, _mm256_and_pd(_mm256_cmp_pd(h, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(1)));
-  __m128i hue = _mm256_cvtpd_epi32(RoundProduct(h, 360));
-  hue = _mm_andnot_si128(_mm_cmpeq_epi32(hue, _mm_set1_epi32(360)), hue);
-  saturation = _mm256_cvtpd_epi32(RoundProduct(s, 100));
-  return hue;
-}
-
-// Puts the floating-point H * 101 + S of the listed pixels into colour, four at a time.
-QUILLANE_AVX2_INLINE void PutHalves(const Pixel* in, std::int16_t* halves, int count,
-                                    std::uint16_t* colour) {
-  if (count == 0) return;
-  for (int k = count; k % 4 != 0; ++k) halves[k] = halves[count - 1];
-  for (int k = 0; k < count; k += 4) {
-    std::uint32_t words[4];
-    for (int j = 0; j < 4; ++j) std::memcpy(&words[j], in + halves[k + j], 4);
-    __m128i s;
-    const __m128i h = Avx2FloatingHsl(words, s);
-    alignas(16) std::int32_t found[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(found),
-                    _mm_add_epi32(_mm_mullo_epi32(h, _mm_set1_epi32(101)), s));
-    for (int j = 0; j < 4; ++j) colour[halves[k + j]] = static_cast<std::uint16_t>(found[j]);
+void PlainChangeRow(LightnessFrom from, const std::uint32_t* hueSaturation,
+                    const std::uint8_t* lightRows, const Pixel* in, Pixel* out, int width,
+                    const LightnessSource& source) {
+  switch (from) {
+    case LightnessFrom::Own:
+      return PlainRow<LightnessFrom::Own>(hueSaturation, lightRows, in, out, 0, width, source);
+    case LightnessFrom::Shifted:
+      return PlainRow<LightnessFrom::Shifted>(hueSaturation, lightRows, in, out, 0, width, source);
+    case LightnessFrom::Levelled:
+      return PlainRow<LightnessFrom::Levelled>(hueSaturation, lightRows, in, out, 0, width, source);
   }
 }
 
@@ -256,218 +113,42 @@ const std::array<std::uint16_t, 8>& LightnessBelow() {
   return words;
 }
 
-// All ones in the 16-bit lanes whose value v (0..127) has its bit set in words.
-QUILLANE_AVX2_INLINE __m256i BitSet(const std::array<std::uint16_t, 8>& words, __m256i v) {
-  const __m256i low = _mm256_and_si256(v, _mm256_set1_epi16(15));
-  const __m256i lowBits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1,
-                                           2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
-  const __m256i highBits = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128, 0,
-                                            0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128);
-  const __m256i both = _mm256_mullo_epi16(low, _mm256_set1_epi16(0x0101));
-  const __m256i bit = _mm256_or_si256(
-      _mm256_and_si256(_mm256_shuffle_epi8(lowBits, both), _mm256_set1_epi16(0x00FF)),
-      _mm256_and_si256(_mm256_shuffle_epi8(highBits, both), _mm256_set1_epi16(-256)));
-  const __m256i wordIndex =
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(v, 4), _mm256_set1_epi16(0x0202)),
-                       _mm256_set1_epi16(0x0100));
-  const __m256i table =
-      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data())));
-  return _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_shuffle_epi8(table, wordIndex), bit), bit);
+}  // namespace
+}  // namespace quillane
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/hsl_rows.cpp"
+#include <hwy/cache_control.h>
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "imaging/vector_ops.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+#if QUILLANE_VECTOR_TARGET
+namespace {
+
+// floor(num / den) of 16-bit lanes, den > 0: the even and the odd lanes each widened in place
+// to 32 bits and divided in single precision (every numerator below 2^16 and divisor at most
+// 510 gives the exact floor). Adding 2^23 to the whole quotient leaves it in the low bits.
+template <class D>
+HWY_INLINE hn::Vec<D> Quotient16(D d, hn::Vec<D> num, hn::Vec<D> den) {
+  const hn::Repartition<std::uint32_t, D> d32;
+  const hn::RebindToSigned<decltype(d32)> di32;
+  const hn::Rebind<float, decltype(d32)> df;
+  const auto low = hn::Set(d32, 0xFFFF);
+  const auto quotient = [&](hn::Vec<decltype(d32)> n, hn::Vec<decltype(d32)> m) {
+    const auto q = hn::Floor(
+        hn::Div(hn::ConvertTo(df, hn::BitCast(di32, n)), hn::ConvertTo(df, hn::BitCast(di32, m))));
+    return hn::BitCast(d32, hn::Add(q, hn::Set(df, 8388608.0f)));
+  };
+  const auto n32 = hn::BitCast(d32, num), m32 = hn::BitCast(d32, den);
+  const auto even = quotient(hn::And(n32, low), hn::And(m32, low));
+  const auto odd = quotient(hn::ShiftRight<16>(n32), hn::ShiftRight<16>(m32));
+  return hn::OddEven(hn::BitCast(d, hn::ShiftLeft<16>(odd)), hn::BitCast(d, even));
 }
-
-// The lightness blend of 16-bit lanes x: Round(x + (255 - x) t) above L = 50 and Round(x + x t)
-// below, t = (L - 50) / 50, is (x m + c) / 50 in whole numbers with m = 100 - L and
-// c = 255 (L - 50) above, m = L and c = 0 below. It is rounded by adding 25 before dividing,
-// or 24 where a half rounds down; at L = 25 and 75 the value is y / 2 with y = x + c / 25, and
-// 24 plus bit 1 of y takes a half to even.
-struct LightTerms {
-  __m256i m, c, exactOffset, exactBit;
-};
-
-QUILLANE_AVX2_INLINE LightTerms LightTermsOf(__m256i l) {
-  LightTerms t;
-  const __m256i bright = _mm256_cmpgt_epi16(l, _mm256_set1_epi16(50));
-  t.m = _mm256_blendv_epi8(l, _mm256_sub_epi16(_mm256_set1_epi16(100), l), bright);
-  const __m256i exact = _mm256_or_si256(_mm256_cmpeq_epi16(l, _mm256_set1_epi16(25)),
-                                        _mm256_cmpeq_epi16(l, _mm256_set1_epi16(75)));
-  const __m256i down = _mm256_or_si256(BitSet(LightnessBelow(), l), exact);
-  t.c = _mm256_add_epi16(
-      _mm256_and_si256(bright, _mm256_mullo_epi16(_mm256_sub_epi16(l, _mm256_set1_epi16(50)),
-                                                  _mm256_set1_epi16(255))),
-      _mm256_add_epi16(_mm256_set1_epi16(25), down));
-  t.exactOffset = _mm256_and_si256(_mm256_and_si256(exact, bright), _mm256_set1_epi16(255));
-  t.exactBit = _mm256_and_si256(exact, _mm256_set1_epi16(1));
-  return t;
-}
-
-QUILLANE_AVX2_INLINE __m256i LightBlend(__m256i x, const LightTerms& t) {
-  const __m256i evenHalf =
-      _mm256_and_si256(_mm256_srli_epi16(_mm256_add_epi16(x, t.exactOffset), 1), t.exactBit);
-  const __m256i n = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, t.m), t.c), evenHalf);
-  // floor(n / 50) for n up to 12775.
-  return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(-23592)), 5);  // 41944
-}
-
-// 16 pixels from their blended hue and saturation (0x00RRGGBB, pixels 0..7 in first and 8..15
-// in second) and lightness (16-bit lanes): two registers of pixels 0xFFRRGGBB.
-QUILLANE_AVX2_INLINE void Avx2Lighten16(__m256i first, __m256i second, __m256i l, __m256i& out0,
-                                        __m256i& out1) {
-  // Packing keeps 128-bit halves apart: the channels come out as pixels 0-3, 8-11, 4-7, 12-15,
-  // so the lightness is put in that order too, and unpacking at the end restores it.
-  const __m256i byte = _mm256_set1_epi32(0xFF);
-  const __m256i blue =
-      _mm256_packus_epi32(_mm256_and_si256(first, byte), _mm256_and_si256(second, byte));
-  const __m256i green = _mm256_packus_epi32(_mm256_and_si256(_mm256_srli_epi32(first, 8), byte),
-                                            _mm256_and_si256(_mm256_srli_epi32(second, 8), byte));
-  const __m256i red =
-      _mm256_packus_epi32(_mm256_srli_epi32(first, 16), _mm256_srli_epi32(second, 16));
-  const LightTerms t = LightTermsOf(_mm256_permute4x64_epi64(l, 0xD8));
-  const __m256i blueGreen =
-      _mm256_or_si256(LightBlend(blue, t), _mm256_slli_epi16(LightBlend(green, t), 8));
-  const __m256i redAlpha = _mm256_or_si256(LightBlend(red, t), _mm256_set1_epi16(-256));
-  out0 = _mm256_unpacklo_epi16(blueGreen, redAlpha);
-  out1 = _mm256_unpackhi_epi16(blueGreen, redAlpha);
-}
-
-// 8 values of 32-bit lanes as 16-bit numbers.
-QUILLANE_AVX2_INLINE void Store16(std::uint16_t* to, __m256i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                   _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
-}
-
-QUILLANE_AVX2_INLINE __m256i Load256(const void* p) {
-  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-
-// Pixels per chunk: the chunk's buffers take about 14 KB, which stays in the first-level cache,
-// and each chunk's fixed costs (its tail, the halves' last group) are spread over enough pixels.
-constexpr int kChunk = 1024;
-
-// The buffers of a chunk. Each has room for a last group that reaches past the chunk's end.
-struct ChunkRows {
-  alignas(64) std::uint16_t colour[kChunk + 32];  // H * 101 + S
-  alignas(64) std::uint16_t lightness[kChunk + 32];
-  alignas(64) std::uint32_t coloured[kChunk + 32];
-  alignas(64) std::uint32_t pixels[kChunk + 32];
-  std::int16_t halves[kChunk + 16];
-};
-
-// Lists the pixels marked in the 8-bit mask halves, from pixel i on, without a branch per pixel.
-QUILLANE_AVX2_INLINE void ListHalves(ChunkRows& rows, int& count, unsigned halves, int i) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.halves + count),
-                   _mm_add_epi16(_mm_cvtepu8_epi16(_mm_loadl_epi64(
-                                     reinterpret_cast<const __m128i*>(kSetBits[halves].data()))),
-                                 _mm_set1_epi16(static_cast<std::int16_t>(i))));
-  count += __builtin_popcount(halves);
-}
-
-// H, S and the lightness from its source of the 8 pixels from i of the chunk at x0.
-template <LightnessFrom kFrom>
-QUILLANE_AVX2_INLINE void Avx2Colours8(const Pixel* in, int x0, int i,
-                                       const LightnessSource& source, ChunkRows& rows,
-                                       int& halfCount) {
-  const HslLanes c = Avx2Hsl8(in + x0 + i);
-  __m256i l = c.l;
-  if constexpr (kFrom == LightnessFrom::Shifted) {
-    const __m256i shift = _mm256_cvtepi16_epi32(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.shift + x0 + i)));
-    l = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(l, shift), _mm256_setzero_si256()),
-                         _mm256_set1_epi32(100));
-  }
-  if constexpr (kFrom == LightnessFrom::Levelled) {
-    // Four bytes from each entry (the table is padded for it), the first of them kept.
-    const __m256i level = _mm256_cvtepu8_epi32(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source.level + x0 + i)));
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(level, _mm256_set1_epi32(101)), l);
-    l = _mm256_and_si256(
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(source.byLevel), at, 1),
-        _mm256_set1_epi32(0xFF));
-  }
-  Store16(rows.colour + i, _mm256_add_epi32(_mm256_mullo_epi32(c.h, _mm256_set1_epi32(101)), c.s));
-  Store16(rows.lightness + i, l);
-  ListHalves(rows, halfCount, c.halves, i);
-}
-
-// After the groups of 8 or 32 up to pixel i: the pixels left and the halves; then, unless the
-// blend gathers them itself, the changed hue and saturation from the table. Past the end the
-// last group finds zeros.
-template <LightnessFrom kFrom, bool kLookUp = true>
-QUILLANE_AVX2_INLINE void SettleChunk(const std::uint32_t* hueSaturation, const Pixel* in, int x0,
-                                      int i, int n, int halfCount, const LightnessSource& source,
-                                      ChunkRows& rows) {
-  PutHalves(in + x0, rows.halves, halfCount, rows.colour);
-  for (; i < n; ++i) {
-    const Pixel p = in[x0 + i];
-    const Hsl c = RgbToHsl(p.r, p.g, p.b);
-    rows.colour[i] = static_cast<std::uint16_t>(c.h * 101 + c.s);
-    rows.lightness[i] = static_cast<std::uint16_t>(LightnessAt<kFrom>(source, x0 + i, c.l));
-  }
-  if constexpr (kLookUp)
-    for (i = 0; i < n; ++i) rows.coloured[i] = hueSaturation[rows.colour[i]];
-  for (i = n; i < n + 32; ++i) {
-    rows.colour[i] = 0;
-    rows.coloured[i] = 0;
-    rows.lightness[i] = 0;
-  }
-}
-
-// The result goes past the caches: streaming stores spare reading each line of it before
-// writing it.
-QUILLANE_AVX2_INLINE void StreamOut(const std::uint32_t* pixels, int n, Pixel* out) {
-  auto* dst = reinterpret_cast<std::uint8_t*>(out);
-  int i = 0;
-  for (; i < n && reinterpret_cast<std::uintptr_t>(dst + 4 * i) % 32 != 0; ++i)
-    std::memcpy(dst + 4 * i, pixels + i, 4);
-  for (; i + 8 <= n; i += 8)
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + 4 * i), Load256(pixels + i));
-  for (; i < n; ++i) std::memcpy(dst + 4 * i, pixels + i, 4);
-}
-
-// A chunk of a row at a time: H, S and L of every pixel (the halves put right) and the
-// lightness from its source; then the changed hue and saturation from the table, and the
-// lightness blend 16 pixels per step.
-template <LightnessFrom kFrom>
-QUILLANE_AVX2 void Avx2Row(const HslChange& change, const std::uint32_t* hueSaturation,
-                           const Pixel* in, Pixel* out, int width, const LightnessSource& source) {
-  ChunkRows rows;
-  const __m256i moveL = _mm256_set1_epi16(static_cast<std::int16_t>(change.lightnessShift));
-  for (int x0 = 0; x0 < width; x0 += kChunk) {
-    const int n = std::min(kChunk, width - x0);
-    // A local count: kept in rows, it would be reloaded after every vector store there.
-    int halfCount = 0;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) Avx2Colours8<kFrom>(in, x0, i, source, rows, halfCount);
-    SettleChunk<kFrom>(hueSaturation, in, x0, i, n, halfCount, source, rows);
-    for (i = 0; i < n; i += 16) {
-      const __m256i l =
-          _mm256_min_epi16(_mm256_max_epi16(_mm256_add_epi16(Load256(rows.lightness + i), moveL),
-                                            _mm256_setzero_si256()),
-                           _mm256_set1_epi16(100));
-      __m256i first, second;
-      Avx2Lighten16(Load256(rows.coloured + i), Load256(rows.coloured + i + 8), l, first, second);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(rows.pixels + i), first);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(rows.pixels + i + 8), second);
-    }
-    StreamOut(rows.pixels, n, out + x0);
-  }
-  _mm_sfence();
-}
-
-// The same 32 pixels at a time, for processors with AVX-512. On those that split these
-// registers in two, fewer instructions still mean fewer steps to issue.
-
-// floor(num / den) in 32-bit lanes, as Quotient.
-QUILLANE_AVX512_INLINE __m512i WideQuotient(__m512i num, __m512i den) {
-  return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(num), _mm512_cvtepi32_ps(den)));
-}
-
-// H * 101 + S and L of 32 pixels in 16-bit lanes, where every value but the quotients' fits;
-// the quotients are taken in 32-bit lanes, each half of the register unpacked and packed back
-// in place.
-struct HslLanes32 {
-  __m512i colour, l;
-  std::uint32_t halves;
-};
 
 // floor((20 sum + 51) / 102) is (20 sum + 51) * 20561 >> 21 for every sum up to 510.
 constexpr bool LightnessByMultiplying() {
@@ -477,236 +158,433 @@ constexpr bool LightnessByMultiplying() {
 }
 static_assert(LightnessByMultiplying());
 
-QUILLANE_AVX512_INLINE __m512i Quotient32(__m512i num, __m512i den) {
-  const __m512i zero = _mm512_setzero_si512();
-  return _mm512_packus_epi32(
-      WideQuotient(_mm512_unpacklo_epi16(num, zero), _mm512_unpacklo_epi16(den, zero)),
-      WideQuotient(_mm512_unpackhi_epi16(num, zero), _mm512_unpackhi_epi16(den, zero)));
-}
-
-QUILLANE_AVX512_INLINE HslLanes32 Avx512Hsl32(const Pixel* in) {
-  const __m512i p0 = _mm512_loadu_si512(in);
-  const __m512i p1 = _mm512_loadu_si512(in + 16);
-  const __m512i byte = _mm512_set1_epi32(0xFF);
-  // Packing takes the 128-bit quarters of both registers in turn: the lanes hold pixels 0-3,
-  // 16-19, 4-7, 20-23 and so on until the results are put back in order at the end.
-  const __m512i b = _mm512_packus_epi32(_mm512_and_si512(p0, byte), _mm512_and_si512(p1, byte));
-  const __m512i g = _mm512_packus_epi32(_mm512_and_si512(_mm512_srli_epi32(p0, 8), byte),
-                                        _mm512_and_si512(_mm512_srli_epi32(p1, 8), byte));
-  const __m512i r = _mm512_packus_epi32(_mm512_and_si512(_mm512_srli_epi32(p0, 16), byte),
-                                        _mm512_and_si512(_mm512_srli_epi32(p1, 16), byte));
-  const __m512i mx = _mm512_max_epi16(r, _mm512_max_epi16(g, b));
-  const __m512i mn = _mm512_min_epi16(r, _mm512_min_epi16(g, b));
-  const __m512i one = _mm512_set1_epi16(1);
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i d = _mm512_sub_epi16(mx, mn);
-  const __m512i sum = _mm512_add_epi16(mx, mn);
-  const __m512i l = _mm512_srli_epi16(
-      _mm512_mulhi_epu16(
-          _mm512_add_epi16(_mm512_mullo_epi16(sum, _mm512_set1_epi16(20)), _mm512_set1_epi16(51)),
-          _mm512_set1_epi16(20561)),
-      5);
-
-  // S <= 100 as d <= den, so S * 2 den stays below 2^16 like 200 d + den.
-  const __m512i den =
-      _mm512_max_epi16(_mm512_min_epi16(sum, _mm512_sub_epi16(_mm512_set1_epi16(510), sum)), one);
-  const __m512i twiceDen = _mm512_add_epi16(den, den);
-  const __m512i numS = _mm512_add_epi16(_mm512_mullo_epi16(d, _mm512_set1_epi16(200)), den);
-  const __m512i s = Quotient32(numS, twiceDen);
-  const __mmask32 halfS = _mm512_cmpeq_epi16_mask(_mm512_mullo_epi16(s, twiceDen), numS);
-
-  const __mmask32 redMax = _mm512_cmpeq_epi16_mask(r, mx);
-  const __mmask32 greenMax = _mm512_mask_cmpeq_epi16_mask(~redMax, g, mx);
-  __m512i signedDistance = _mm512_sub_epi16(r, g);
-  signedDistance = _mm512_mask_sub_epi16(signedDistance, greenMax, b, r);
-  signedDistance = _mm512_mask_sub_epi16(signedDistance, redMax, g, b);
-  __m512i base = _mm512_mask_mov_epi16(_mm512_set1_epi16(240), greenMax, _mm512_set1_epi16(120));
-  base = _mm512_mask_mov_epi16(base, redMax, zero);
-  const __m512i span = _mm512_max_epi16(d, one);
-  const __m512i twiceSpan = _mm512_add_epi16(span, span);
-  const __m512i numH = _mm512_add_epi16(
-      _mm512_mullo_epi16(_mm512_abs_epi16(signedDistance), _mm512_set1_epi16(120)), span);
-  const __m512i steps = Quotient32(numH, twiceSpan);
-  const __mmask32 halfH = _mm512_cmpeq_epi16_mask(_mm512_mullo_epi16(steps, twiceSpan), numH);
-  const __mmask32 negative = _mm512_cmplt_epi16_mask(signedDistance, zero);
-  __m512i h = _mm512_mask_sub_epi16(_mm512_add_epi16(base, steps), negative, base, steps);
-  h = _mm512_mask_add_epi16(h, _mm512_cmplt_epi16_mask(h, zero), h, _mm512_set1_epi16(360));
-
-  const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
-  HslLanes32 out;
-  out.colour = _mm512_permutexvar_epi64(
-      order, _mm512_add_epi16(_mm512_mullo_epi16(h, _mm512_set1_epi16(101)), s));
-  out.l = _mm512_permutexvar_epi64(order, l);
-  out.halves =
-      _mm512_movepi16_mask(_mm512_permutexvar_epi64(order, _mm512_movm_epi16(halfS | halfH)));
-  return out;
-}
-
-template <LightnessFrom kFrom>
-QUILLANE_AVX512_INLINE void Avx512Colours32(const Pixel* in, int x0, int i,
-                                            const LightnessSource& source, ChunkRows& rows,
-                                            int& halfCount) {
-  const HslLanes32 c = Avx512Hsl32(in + x0 + i);
-  __m512i l = c.l;
-  if constexpr (kFrom == LightnessFrom::Shifted)
-    l = _mm512_min_epi16(
-        _mm512_max_epi16(_mm512_add_epi16(l, _mm512_loadu_si512(source.shift + x0 + i)),
-                         _mm512_setzero_si512()),
-        _mm512_set1_epi16(100));
-  if constexpr (kFrom == LightnessFrom::Levelled) {
-    // Four bytes from each entry (the table is padded for it), the first of them kept.
-    const __m512i level = _mm512_cvtepu8_epi16(Load256(source.level + x0 + i));
-    const __m512i at = _mm512_add_epi16(_mm512_mullo_epi16(level, _mm512_set1_epi16(101)), l);
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i byte = _mm512_set1_epi32(0xFF);
-    l = _mm512_packus_epi32(
-        _mm512_and_si512(_mm512_i32gather_epi32(_mm512_unpacklo_epi16(at, zero), source.byLevel, 1),
-                         byte),
-        _mm512_and_si512(_mm512_i32gather_epi32(_mm512_unpackhi_epi16(at, zero), source.byLevel, 1),
-                         byte));
-  }
-  _mm512_store_si512(rows.colour + i, c.colour);
-  _mm512_store_si512(rows.lightness + i, l);
-  for (int k = 0; k < 4; ++k) ListHalves(rows, halfCount, (c.halves >> (8 * k)) & 0xFF, i + 8 * k);
-}
-
-// All ones in the 16-bit lanes whose value v (0..127) has its bit set in words.
-QUILLANE_AVX512_INLINE __mmask32 BitSet512(const std::array<std::uint16_t, 8>& words, __m512i v) {
-  const __m512i low = _mm512_and_si512(v, _mm512_set1_epi16(15));
-  const __m512i lowBits =
-      _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0));
-  const __m512i highBits =
-      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128));
-  const __m512i both = _mm512_mullo_epi16(low, _mm512_set1_epi16(0x0101));
-  const __m512i bit = _mm512_or_si512(
-      _mm512_and_si512(_mm512_shuffle_epi8(lowBits, both), _mm512_set1_epi16(0x00FF)),
-      _mm512_and_si512(_mm512_shuffle_epi8(highBits, both), _mm512_set1_epi16(-256)));
-  const __m512i wordIndex =
-      _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(v, 4), _mm512_set1_epi16(0x0202)),
-                       _mm512_set1_epi16(0x0100));
-  const __m512i table =
-      _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data())));
-  return _mm512_cmpeq_epi16_mask(_mm512_and_si512(_mm512_shuffle_epi8(table, wordIndex), bit), bit);
-}
-
-struct LightTerms512 {
-  __m512i m, c, exactOffset, exactBit;
+// H, S and L of the pixels of two vectors of 32-bit words, in 16-bit lanes and in order, where
+// every value but the quotients' fits; H and S hold for the pixels not marked in halves.
+template <class D>
+struct HslLanes {
+  hn::Vec<D> h, s, l;
+  hn::Mask<D> halves;
 };
 
-// LightTermsOf for 32 lanes.
-QUILLANE_AVX512_INLINE LightTerms512 LightTermsOf512(__m512i l) {
-  LightTerms512 t;
-  const __mmask32 bright = _mm512_cmpgt_epi16_mask(l, _mm512_set1_epi16(50));
-  t.m = _mm512_mask_sub_epi16(l, bright, _mm512_set1_epi16(100), l);
-  const __mmask32 exact = _mm512_cmpeq_epi16_mask(l, _mm512_set1_epi16(25)) |
-                          _mm512_cmpeq_epi16_mask(l, _mm512_set1_epi16(75));
-  const __mmask32 down = BitSet512(LightnessBelow(), l) | exact;
-  t.c =
-      _mm512_add_epi16(_mm512_maskz_mullo_epi16(bright, _mm512_sub_epi16(l, _mm512_set1_epi16(50)),
-                                                _mm512_set1_epi16(255)),
-                       _mm512_mask_sub_epi16(_mm512_set1_epi16(25), down, _mm512_set1_epi16(25),
-                                             _mm512_set1_epi16(1)));
-  t.exactOffset = _mm512_maskz_mov_epi16(exact & bright, _mm512_set1_epi16(255));
-  t.exactBit = _mm512_maskz_mov_epi16(exact, _mm512_set1_epi16(1));
-  return t;
+template <class D>
+HWY_INLINE HslLanes<D> HslOf(D d, const Pixel* in) {
+  const hn::RebindToSigned<D> di;
+  const hn::Repartition<std::uint32_t, D> d32;
+  const auto* words = reinterpret_cast<const std::uint32_t*>(in);
+  const auto first = hn::BitCast(d, hn::LoadU(d32, words));
+  const auto second = hn::BitCast(d, hn::LoadU(d32, words + hn::Lanes(d32)));
+  const auto greenBlue = hn::ConcatEven(d, second, first);
+  const auto byte = hn::Set(d, 0xFF);
+  const auto b = hn::And(greenBlue, byte);
+  const auto g = hn::ShiftRight<8>(greenBlue);
+  const auto r = hn::And(hn::ConcatOdd(d, second, first), byte);
+  const auto mx = hn::Max(r, hn::Max(g, b));
+  const auto mn = hn::Min(r, hn::Min(g, b));
+  const auto one = hn::Set(d, 1);
+  const auto span0 = hn::Sub(mx, mn);
+  const auto sum = hn::Add(mx, mn);
+  const auto l = hn::ShiftRight<5>(
+      hn::MulHigh(hn::Add(hn::Mul(sum, hn::Set(d, 20)), hn::Set(d, 51)), hn::Set(d, 20561)));
+
+  // Saturation: floor((200 d + den) / (2 den)) rounds half up; a gray (d = 0) gets 0, with den
+  // kept from 0 so that black and white divide by something. S <= 100 as d <= den, so
+  // S * 2 den stays below 2^16 like 200 d + den.
+  const auto den = hn::Max(hn::Min(sum, hn::Sub(hn::Set(d, 510), sum)), one);
+  const auto twiceDen = hn::Add(den, den);
+  const auto numS = hn::Add(hn::Mul(span0, hn::Set(d, 200)), den);
+  const auto s = Quotient16(d, numS, twiceDen);
+  const auto halfS = hn::Eq(hn::Mul(s, twiceDen), numS);
+
+  // Hue: the largest channel picks the sector, red before green before blue.
+  const auto redMax = hn::Eq(r, mx);
+  const auto greenMax = hn::AndNot(redMax, hn::Eq(g, mx));
+  const auto signedDistance =
+      hn::BitCast(di, hn::IfThenElse(redMax, hn::Sub(g, b),
+                                     hn::IfThenElse(greenMax, hn::Sub(b, r), hn::Sub(r, g))));
+  const auto base =
+      hn::IfThenZeroElse(redMax, hn::IfThenElse(greenMax, hn::Set(d, 120), hn::Set(d, 240)));
+  const auto span = hn::Max(span0, one);
+  const auto twiceSpan = hn::Add(span, span);
+  const auto numH =
+      hn::Add(hn::Mul(hn::BitCast(d, hn::Abs(signedDistance)), hn::Set(d, 120)), span);
+  const auto steps = hn::BitCast(di, Quotient16(d, numH, twiceSpan));
+  const auto halfH = hn::Eq(hn::Mul(hn::BitCast(d, steps), twiceSpan), numH);
+  const auto h =
+      hn::Add(hn::BitCast(di, base), hn::IfNegativeThenElse(signedDistance, hn::Neg(steps), steps));
+  const auto turned = hn::Add(h, hn::IfNegativeThenElse(h, hn::Set(di, 360), hn::Zero(di)));
+  return {hn::BitCast(d, turned), s, l, hn::Or(halfS, halfH)};
 }
 
-QUILLANE_AVX512_INLINE __m512i LightBlend512(__m512i x, const LightTerms512& t) {
-  const __m512i evenHalf =
-      _mm512_and_si512(_mm512_srli_epi16(_mm512_add_epi16(x, t.exactOffset), 1), t.exactBit);
-  const __m512i n = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(x, t.m), t.c), evenHalf);
-  return _mm512_srli_epi16(_mm512_mulhi_epu16(n, _mm512_set1_epi16(-23592)), 5);  // 41944
+// Appends i plus the position of each lane marked in m to list, without a branch per lane
+// (about one pixel in twenty-five is marked, too few and too scattered to predict); the list
+// has room for 8 entries past its end.
+template <class D>
+HWY_INLINE void ListMarked(D d, hn::Mask<D> m, int i, std::int16_t* list, int& count) {
+  const hn::FixedTag<std::int16_t, 8> d16;
+  const hn::FixedTag<std::uint8_t, 8> d8;
+  std::uint8_t bits[(hn::MaxLanes(d) + 7) / 8] = {};
+  hn::StoreMaskBits(d, m, bits);
+  for (std::size_t k = 0; k < (hn::Lanes(d) + 7) / 8; ++k) {
+    const auto at = hn::Set(d16, static_cast<std::int16_t>(i + 8 * static_cast<int>(k)));
+    hn::StoreU(hn::Add(hn::PromoteTo(d16, hn::LoadU(d8, kSetBits[bits[k]].data())), at), d16,
+               list + count);
+    count += std::popcount(bits[k]);
+  }
 }
 
-// Avx2Lighten16 for 32 pixels; packing keeps 128-bit quarters apart, so the channels come in
-// groups of four pixels from first and second in turn.
-QUILLANE_AVX512_INLINE void Avx512Lighten32(__m512i first, __m512i second, __m512i l, __m512i& out0,
-                                            __m512i& out1) {
-  const __m512i byte = _mm512_set1_epi32(0xFF);
-  const __m512i blue =
-      _mm512_packus_epi32(_mm512_and_si512(first, byte), _mm512_and_si512(second, byte));
-  const __m512i green = _mm512_packus_epi32(_mm512_and_si512(_mm512_srli_epi32(first, 8), byte),
-                                            _mm512_and_si512(_mm512_srli_epi32(second, 8), byte));
-  const __m512i red =
-      _mm512_packus_epi32(_mm512_srli_epi32(first, 16), _mm512_srli_epi32(second, 16));
-  const LightTerms512 t =
-      LightTermsOf512(_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7), l));
-  const __m512i blueGreen =
-      _mm512_or_si512(LightBlend512(blue, t), _mm512_slli_epi16(LightBlend512(green, t), 8));
-  const __m512i redAlpha = _mm512_or_si512(LightBlend512(red, t), _mm512_set1_epi16(-256));
-  out0 = _mm512_unpacklo_epi16(blueGreen, redAlpha);
-  out1 = _mm512_unpackhi_epi16(blueGreen, redAlpha);
+// Round(v * factor) of fractions 0 <= v <= 1, with factor 100 or 360, exactly as in extended
+// precision (where the product is exact): v is split into halves of 26 bits whose products
+// with factor are exact, so the sign of v * factor - (k + 1/2) comes out right. The split
+// needs each product rounded on its own, so this file is compiled without fused multiply-adds.
+template <class D>
+HWY_INLINE hn::Vec<D> RoundProduct(D d, hn::Vec<D> v, double factor) {
+  const auto f = hn::Set(d, factor);
+  const auto split = hn::Mul(v, hn::Set(d, 134217729.0));  // 2^27 + 1
+  const auto high = hn::Sub(split, hn::Sub(split, v));
+  const auto low = hn::Sub(v, high);
+  const auto k = hn::Floor(hn::Mul(v, f));
+  const auto beyondHalf =
+      hn::Add(hn::Sub(hn::Mul(high, f), hn::Add(k, hn::Set(d, 0.5))), hn::Mul(low, f));
+  const auto one = hn::Set(d, 1.0);
+  const auto odd =
+      hn::Eq(hn::Sub(k, hn::Mul(hn::Floor(hn::Mul(k, hn::Set(d, 0.5))), hn::Set(d, 2.0))), one);
+  const auto zero = hn::Zero(d);
+  const auto up = hn::Or(hn::Gt(beyondHalf, zero), hn::And(hn::Eq(beyondHalf, zero), odd));
+  return hn::Add(k, hn::IfThenElseZero(up, one));
 }
 
-// The changed hue and saturation of 32 pixels (0x00RRGGBB) from the table at their colours
-// (H * 101 + S), gathered: pixels 0..15 in first, 16..31 in second.
-QUILLANE_AVX512_INLINE void GatherColoured(const std::uint32_t* hueSaturation,
-                                           const std::uint16_t* colour, __m512i& first,
-                                           __m512i& second) {
-  const __m512i at = _mm512_load_si512(colour);
-  first =
-      _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(at)), hueSaturation, 4);
-  second = _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(at, 1)),
-                                  hueSaturation, 4);
+// H * 101 + S of colours that are not gray, straight from the floating-point formulas: the
+// colours at an exact half. r, g and b are the channels as the fractions v / 255.
+template <class D>
+HWY_INLINE hn::Vec<hn::Rebind<std::int32_t, D>> FloatingHueSaturation(D d, hn::Vec<D> r,
+                                                                      hn::Vec<D> g, hn::Vec<D> b) {
+  const hn::Rebind<std::int32_t, D> di;
+  const auto mx = hn::Max(r, hn::Max(g, b));
+  const auto mn = hn::Min(r, hn::Min(g, b));
+  const auto span = hn::Sub(mx, mn);
+  const auto sum = hn::Add(mx, mn);
+  const auto two = hn::Set(d, 2.0);
+  const auto lowLight = hn::Lt(hn::Div(sum, two), hn::Set(d, 0.5));
+  const auto s = hn::Div(span, hn::IfThenElse(lowLight, sum, hn::Sub(hn::Sub(two, mx), mn)));
+  const auto redMax = hn::Eq(r, mx);
+  const auto greenMax = hn::AndNot(redMax, hn::Eq(g, mx));
+  const auto num =
+      hn::IfThenElse(redMax, hn::Sub(g, b), hn::IfThenElse(greenMax, hn::Sub(b, r), hn::Sub(r, g)));
+  const auto sector = hn::IfThenZeroElse(redMax, hn::IfThenElse(greenMax, two, hn::Set(d, 4.0)));
+  auto h = hn::Div(hn::Add(sector, hn::Div(num, span)), hn::Set(d, 6.0));
+  h = hn::Add(h, hn::IfThenElseZero(hn::Lt(h, hn::Zero(d)), hn::Set(d, 1.0)));
+  auto hue = hn::DemoteTo(di, RoundProduct(d, h, 360));
+  hue = hn::IfThenZeroElse(hn::Eq(hue, hn::Set(di, 360)), hue);
+  return hn::Add(hn::Mul(hue, hn::Set(di, 101)), hn::DemoteTo(di, RoundProduct(d, s, 100)));
 }
 
-// kGather: the blend gathers the changed hue and saturation from the table itself, which is
-// quicker than looking them up one by one where gathers run at full speed.
-template <LightnessFrom kFrom, bool kGather>
-QUILLANE_AVX512 void Avx512Row(const HslChange& change, const std::uint32_t* hueSaturation,
-                               const Pixel* in, Pixel* out, int width,
-                               const LightnessSource& source) {
+// Puts the floating-point H * 101 + S of the listed pixels into colour, a vector at a time;
+// the list has room for a last vector past count.
+HWY_INLINE void PutHalves(const Pixel* in, std::int16_t* halves, int count, std::uint16_t* colour) {
+  if (count == 0) return;
+  const hn::ScalableTag<double> d;
+  const hn::Rebind<std::int32_t, decltype(d)> di;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  for (int k = count; k % lanes != 0; ++k) halves[k] = halves[count - 1];
+  const auto& f = hsl_halves::kFractions;
+  for (int k = 0; k < count; k += lanes) {
+    HWY_ALIGN double r[hn::MaxLanes(d)], g[hn::MaxLanes(d)], b[hn::MaxLanes(d)];
+    HWY_ALIGN std::int32_t found[hn::MaxLanes(d)];
+    for (int j = 0; j < lanes; ++j) {
+      const Pixel p = in[halves[k + j]];
+      r[j] = f[p.r];
+      g[j] = f[p.g];
+      b[j] = f[p.b];
+    }
+    hn::Store(FloatingHueSaturation(d, hn::Load(d, r), hn::Load(d, g), hn::Load(d, b)), di, found);
+    for (int j = 0; j < lanes; ++j) colour[halves[k + j]] = static_cast<std::uint16_t>(found[j]);
+  }
+}
+
+// All ones in the 16-bit lanes whose value v (0..127) has its bit set in words, a 16-byte table
+// in every block.
+template <class D>
+HWY_INLINE hn::Mask<D> BitSet(D d, hn::Vec<hn::Repartition<std::uint8_t, D>> words, hn::Vec<D> v) {
+  const hn::Repartition<std::uint8_t, D> d8;
+  alignas(16) static constexpr std::uint8_t kLowBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                            0, 0, 0, 0, 0,  0,  0,  0};
+  alignas(16) static constexpr std::uint8_t kHighBits[16] = {0, 0, 0, 0, 0,  0,  0,  0,
+                                                             1, 2, 4, 8, 16, 32, 64, 128};
+  const auto both = hn::BitCast(d8, hn::Mul(hn::And(v, hn::Set(d, 15)), hn::Set(d, 0x0101)));
+  const auto bit =
+      hn::Or(hn::And(hn::BitCast(d, hn::TableLookupBytes(hn::LoadDup128(d8, kLowBits), both)),
+                     hn::Set(d, 0x00FF)),
+             hn::And(hn::BitCast(d, hn::TableLookupBytes(hn::LoadDup128(d8, kHighBits), both)),
+                     hn::Set(d, 0xFF00)));
+  const auto wordIndex = hn::BitCast(
+      d8, hn::Add(hn::Mul(hn::ShiftRight<4>(v), hn::Set(d, 0x0202)), hn::Set(d, 0x0100)));
+  return hn::Eq(hn::And(hn::BitCast(d, hn::TableLookupBytes(words, wordIndex)), bit), bit);
+}
+
+// The lightness blend of 16-bit lanes x: Round(x + (255 - x) t) above L = 50 and Round(x + x t)
+// below, t = (L - 50) / 50, is (x m + c) / 50 in whole numbers with m = 100 - L and
+// c = 255 (L - 50) above, m = L and c = 0 below. It is rounded by adding 25 before dividing,
+// or 24 where a half rounds down; at L = 25 and 75 the value is y / 2 with y = x + c / 25, and
+// 24 plus bit 1 of y takes a half to even.
+template <class D>
+struct LightTerms {
+  hn::Vec<D> m, c, exactOffset, exactBit;
+};
+
+template <class D>
+HWY_INLINE LightTerms<D> LightTermsOf(D d, hn::Vec<hn::Repartition<std::uint8_t, D>> below,
+                                      hn::Vec<D> l) {
+  const hn::RebindToSigned<D> di;
+  const auto li = hn::BitCast(di, l);
+  const auto bright = hn::RebindMask(d, hn::Gt(li, hn::Set(di, 50)));
+  const auto exact =
+      hn::RebindMask(d, hn::Or(hn::Eq(li, hn::Set(di, 25)), hn::Eq(li, hn::Set(di, 75))));
+  const auto down = hn::Or(BitSet(d, below, l), exact);
+  return {hn::IfThenElse(bright, hn::Sub(hn::Set(d, 100), l), l),
+          hn::Add(hn::IfThenElseZero(bright, hn::Mul(hn::Sub(l, hn::Set(d, 50)), hn::Set(d, 255))),
+                  hn::IfThenElse(down, hn::Set(d, 24), hn::Set(d, 25))),
+          hn::IfThenElseZero(hn::And(exact, bright), hn::Set(d, 255)),
+          hn::IfThenElseZero(exact, hn::Set(d, 1))};
+}
+
+template <class D>
+HWY_INLINE hn::Vec<D> LightBlend(D d, hn::Vec<D> x, const LightTerms<D>& t) {
+  const auto evenHalf = hn::And(hn::ShiftRight<1>(hn::Add(x, t.exactOffset)), t.exactBit);
+  const auto n = hn::Add(hn::Add(hn::Mul(x, t.m), t.c), evenHalf);
+  // floor(n / 50) for n up to 12775.
+  return hn::ShiftRight<5>(hn::MulHigh(n, hn::Set(d, 41944)));
+}
+
+// Two vectors of pixels 0xFFRRGGBB from their blended hue and saturation (0x00RRGGBB, in first
+// and second) and lightness (16-bit lanes, as many as both hold), all in order.
+template <class D>
+HWY_INLINE void Lighten(D d, hn::Vec<hn::Repartition<std::uint8_t, D>> below,
+                        hn::Vec<hn::Repartition<std::uint32_t, D>> first,
+                        hn::Vec<hn::Repartition<std::uint32_t, D>> second, hn::Vec<D> l,
+                        std::uint32_t* out) {
+  const hn::Repartition<std::uint32_t, D> d32;
+  const hn::Half<D> dh;
+  const auto greenBlue = hn::ConcatEven(d, hn::BitCast(d, second), hn::BitCast(d, first));
+  const auto red = hn::ConcatOdd(d, hn::BitCast(d, second), hn::BitCast(d, first));
+  const LightTerms<D> t = LightTermsOf(d, below, l);
+  const auto blueGreen = hn::Or(LightBlend(d, hn::And(greenBlue, hn::Set(d, 0xFF)), t),
+                                hn::ShiftLeft<8>(LightBlend(d, hn::ShiftRight<8>(greenBlue), t)));
+  const auto redAlpha = hn::Or(LightBlend(d, red, t), hn::Set(d, 0xFF00));
+  hn::Store(hn::Or(hn::PromoteTo(d32, hn::LowerHalf(dh, blueGreen)),
+                   hn::ShiftLeft<16>(hn::PromoteTo(d32, hn::LowerHalf(dh, redAlpha)))),
+            d32, out);
+  hn::Store(hn::Or(hn::PromoteTo(d32, hn::UpperHalf(dh, blueGreen)),
+                   hn::ShiftLeft<16>(hn::PromoteTo(d32, hn::UpperHalf(dh, redAlpha)))),
+            d32, out + hn::Lanes(d32));
+}
+
+// Pixels per chunk: the chunk's buffers take about 17 KB, which stays in the first-level cache,
+// and each chunk's fixed costs (its tail, the halves' last group) are spread over enough pixels.
+constexpr int kChunk = 1024;
+// Room past a chunk's end for a last group of two vectors of 32-bit lanes.
+constexpr int kPast = 2 * HWY_MAX_BYTES / 4;
+
+// The buffers of a chunk.
+struct ChunkRows {
+  HWY_ALIGN std::uint16_t colour[kChunk + kPast];  // H * 101 + S
+  HWY_ALIGN std::uint16_t lightness[kChunk + kPast];
+  HWY_ALIGN std::uint32_t coloured[kChunk + kPast];
+  HWY_ALIGN std::uint32_t pixels[kChunk + kPast];
+  HWY_ALIGN std::int16_t halves[kChunk + kPast];
+};
+
+// H * 101 + S and the lightness from its source of the pixels of a vector of 16-bit lanes from
+// i of the chunk at x0. gather: whether the levels' table is read with the processor's gather
+// instruction.
+template <LightnessFrom kFrom, class D>
+HWY_INLINE void Colours(D d, const Pixel* in, int x0, int i, const LightnessSource& source,
+                        ChunkRows& rows, int& halfCount, bool gather) {
+  const hn::RebindToSigned<D> di;
+  const HslLanes<D> c = HslOf(d, in + x0 + i);
+  auto l = c.l;
+  if constexpr (kFrom == LightnessFrom::Shifted)
+    l = hn::BitCast(
+        d, hn::Min(hn::Max(hn::Add(hn::BitCast(di, l), hn::LoadU(di, source.shift + x0 + i)),
+                           hn::Zero(di)),
+                   hn::Set(di, 100)));
+  if constexpr (kFrom == LightnessFrom::Levelled) {
+    // Four bytes from each entry (the table is padded for it), the first of them kept.
+    const hn::Half<D> dh;
+    const hn::Repartition<std::uint32_t, D> d32;
+    const hn::RebindToSigned<decltype(d32)> di32;
+    const auto level =
+        hn::PromoteTo(d, hn::LoadU(hn::Rebind<std::uint8_t, D>(), source.level + x0 + i));
+    const auto at = hn::Add(hn::Mul(level, hn::Set(d, 101)), l);
+    const auto entries = [&](hn::Vec<decltype(dh)> half) {
+      const auto words = TableWords(d32, source.byLevel, hn::PromoteTo(d32, half), gather);
+      return hn::DemoteTo(dh, hn::BitCast(di32, hn::And(words, hn::Set(d32, 0xFF))));
+    };
+    l = hn::Combine(d, entries(hn::UpperHalf(dh, at)), entries(hn::LowerHalf(dh, at)));
+  }
+  hn::Store(hn::Add(hn::Mul(c.h, hn::Set(d, 101)), c.s), d, rows.colour + i);
+  hn::Store(l, d, rows.lightness + i);
+  ListMarked(d, c.halves, i, rows.halves, halfCount);
+}
+
+// After the vectors up to pixel i: the pixels left and the halves; then, unless the blend
+// gathers them itself, the changed hue and saturation from the table. Past the end the last
+// group finds zeros.
+template <LightnessFrom kFrom>
+HWY_INLINE void SettleChunk(const std::uint32_t* hueSaturation, const Pixel* in, int x0, int i,
+                            int n, int halfCount, const LightnessSource& source, ChunkRows& rows,
+                            bool lookUp) {
+  PutHalves(in + x0, rows.halves, halfCount, rows.colour);
+  for (; i < n; ++i) {
+    const Pixel p = in[x0 + i];
+    const Hsl c = RgbToHsl(p.r, p.g, p.b);
+    rows.colour[i] = static_cast<std::uint16_t>(c.h * 101 + c.s);
+    rows.lightness[i] = static_cast<std::uint16_t>(LightnessAt<kFrom>(source, x0 + i, c.l));
+  }
+  if (lookUp)
+    for (i = 0; i < n; ++i) rows.coloured[i] = hueSaturation[rows.colour[i]];
+  for (i = n; i < n + kPast; ++i) {
+    rows.colour[i] = 0;
+    rows.coloured[i] = 0;
+    rows.lightness[i] = 0;
+  }
+}
+
+// The result goes past the caches: streaming stores spare reading each line of it before
+// writing it.
+HWY_INLINE void StreamOut(const std::uint32_t* pixels, int n, Pixel* out) {
+  const hn::ScalableTag<std::uint32_t> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  auto* dst = reinterpret_cast<std::uint8_t*>(out);
+  int i = 0;
+  for (; i < n && reinterpret_cast<std::uintptr_t>(dst + 4 * i) % (4 * lanes) != 0; ++i)
+    std::memcpy(dst + 4 * i, pixels + i, 4);
+  for (; i + lanes <= n; i += lanes)
+    hn::Stream(hn::LoadU(d, pixels + i), d, reinterpret_cast<std::uint32_t*>(dst + 4 * i));
+  for (; i < n; ++i) std::memcpy(dst + 4 * i, pixels + i, 4);
+}
+
+// A chunk of a row at a time: H, S and L of every pixel (the halves put right) and the
+// lightness from its source; then the changed hue and saturation from the table, and the
+// lightness blend two vectors of pixels per step. Where gathers run at full speed the blend
+// gathers the changed hue and saturation itself, which is quicker than looking them up one by
+// one; AVX2's gathers are not.
+template <LightnessFrom kFrom>
+void ChangeRowOf(int lightnessShift, const std::uint32_t* hueSaturation, const Pixel* in,
+                 Pixel* out, int width, const LightnessSource& source) {
+  const hn::ScalableTag<std::int32_t> d;
+  const hn::RebindToUnsigned<decltype(d)> du;
+  const hn::Repartition<std::uint16_t, decltype(d)> d16;
+  const hn::Rebind<std::uint16_t, decltype(d)> dHalf16;
+  const hn::Repartition<std::uint8_t, decltype(d)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const bool gather = HWY_TARGET != HWY_AVX3 || UseAvx512Gathers();
+  const bool gatherColours = HWY_TARGET == HWY_AVX3 && gather;
+  alignas(16) std::uint16_t belowWords[8];
+  std::memcpy(belowWords, LightnessBelow().data(), sizeof belowWords);
+  const auto below = hn::LoadDup128(d8, reinterpret_cast<const std::uint8_t*>(belowWords));
+  const auto moveL =
+      hn::Set(hn::RebindToSigned<decltype(d16)>(), static_cast<std::int16_t>(lightnessShift));
   ChunkRows rows;
-  const __m512i moveL = _mm512_set1_epi16(static_cast<std::int16_t>(change.lightnessShift));
   for (int x0 = 0; x0 < width; x0 += kChunk) {
     const int n = std::min(kChunk, width - x0);
     // A local count: kept in rows, it would be reloaded after every vector store there.
     int halfCount = 0;
     int i = 0;
-    for (; i + 32 <= n; i += 32) Avx512Colours32<kFrom>(in, x0, i, source, rows, halfCount);
-    for (; i + 8 <= n; i += 8) Avx2Colours8<kFrom>(in, x0, i, source, rows, halfCount);
-    SettleChunk<kFrom, !kGather>(hueSaturation, in, x0, i, n, halfCount, source, rows);
-    for (i = 0; i < n; i += 32) {
-      const __m512i l = _mm512_min_epi16(
-          _mm512_max_epi16(_mm512_add_epi16(_mm512_load_si512(rows.lightness + i), moveL),
-                           _mm512_setzero_si512()),
-          _mm512_set1_epi16(100));
-      __m512i coloured0, coloured1, first, second;
-      if constexpr (kGather) {
-        GatherColoured(hueSaturation, rows.colour + i, coloured0, coloured1);
-      } else {
-        coloured0 = _mm512_load_si512(rows.coloured + i);
-        coloured1 = _mm512_load_si512(rows.coloured + i + 16);
-      }
-      Avx512Lighten32(coloured0, coloured1, l, first, second);
-      _mm512_store_si512(rows.pixels + i, first);
-      _mm512_store_si512(rows.pixels + i + 16, second);
+    for (; i + 2 * lanes <= n; i += 2 * lanes)
+      Colours<kFrom>(d16, in, x0, i, source, rows, halfCount, gather);
+    SettleChunk<kFrom>(hueSaturation, in, x0, i, n, halfCount, source, rows, !gatherColours);
+    for (i = 0; i < n; i += 2 * lanes) {
+      const hn::RebindToSigned<decltype(d16)> di16;
+      const auto l = hn::BitCast(
+          d16, hn::Min(hn::Max(hn::Add(hn::BitCast(di16, hn::Load(d16, rows.lightness + i)), moveL),
+                               hn::Zero(di16)),
+                       hn::Set(di16, 100)));
+      const auto coloured = [&](int at) {
+        if (!gatherColours) return hn::Load(du, rows.coloured + at);
+        const auto* table = reinterpret_cast<const std::int32_t*>(hueSaturation);
+        return hn::BitCast(
+            du, hn::GatherIndex(d, table, hn::PromoteTo(d, hn::Load(dHalf16, rows.colour + at))));
+      };
+      Lighten(d16, below, coloured(i), coloured(i + lanes), l, rows.pixels + i);
     }
     StreamOut(rows.pixels, n, out + x0);
   }
-  _mm_sfence();
+  hwy::FlushStream();
+}
+
+}  // namespace
+
+void HslRowVector(const Pixel* in, Hsl* out, int n) {
+  const hn::ScalableTag<std::uint16_t> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  int x = 0;
+  for (; x + lanes <= n; x += lanes) {
+    const HslLanes<hn::ScalableTag<std::uint16_t>> c = HslOf(d, in + x);
+    HWY_ALIGN std::uint16_t hs[hn::MaxLanes(d)], ss[hn::MaxLanes(d)], ls[hn::MaxLanes(d)];
+    hn::Store(c.h, d, hs);
+    hn::Store(c.s, d, ss);
+    hn::Store(c.l, d, ls);
+    for (int i = 0; i < lanes; ++i) out[x + i] = Hsl{hs[i], ss[i], ls[i]};
+    std::int16_t halves[hn::MaxLanes(d) + 8];
+    int count = 0;
+    ListMarked(d, c.halves, 0, halves, count);
+    for (int k = 0; k < count; ++k) {
+      const Pixel p = in[x + halves[k]];
+      out[x + halves[k]] = RgbToHsl(p.r, p.g, p.b);
+    }
+  }
+  PlainHslRow(in + x, out + x, n - x);
+}
+
+void HslChangeRowVector(LightnessFrom from, int lightnessShift, const std::uint32_t* hueSaturation,
+                        const std::uint8_t*, const Pixel* in, Pixel* out, int width,
+                        const LightnessSource& source) {
+  switch (from) {
+    case LightnessFrom::Own:
+      return ChangeRowOf<LightnessFrom::Own>(lightnessShift, hueSaturation, in, out, width, source);
+    case LightnessFrom::Shifted:
+      return ChangeRowOf<LightnessFrom::Shifted>(lightnessShift, hueSaturation, in, out, width,
+                                                 source);
+    case LightnessFrom::Levelled:
+      return ChangeRowOf<LightnessFrom::Levelled>(lightnessShift, hueSaturation, in, out, width,
+                                                  source);
+  }
+}
+#else
+void HslRowVector(const Pixel* in, Hsl* out, int n) {
+  PlainHslRow(in, out, n);
+}
+
+void HslChangeRowVector(LightnessFrom from, int, const std::uint32_t* hueSaturation,
+                        const std::uint8_t* lightRows, const Pixel* in, Pixel* out, int width,
+                        const LightnessSource& source) {
+  PlainChangeRow(from, hueSaturation, lightRows, in, out, width, source);
 }
 #endif
 
-template <LightnessFrom kFrom>
-void ChangeRow([[maybe_unused]] const HslChange& change, const std::uint32_t* hueSaturation,
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quillane {
+namespace {
+
+HWY_EXPORT(HslRowVector);
+HWY_EXPORT(HslChangeRowVector);
+
+void ChangeRow(LightnessFrom from, const HslChange& change, const std::uint32_t* hueSaturation,
                const std::uint8_t* lightRows, const Pixel* in, Pixel* out, int width,
                const LightnessSource& source) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx512Gathers())
-    return Avx512Row<kFrom, true>(change, hueSaturation, in, out, width, source);
-  if (UseAvx512()) return Avx512Row<kFrom, false>(change, hueSaturation, in, out, width, source);
-  if (UseAvx2()) return Avx2Row<kFrom>(change, hueSaturation, in, out, width, source);
-#endif
-  PlainRow<kFrom>(hueSaturation, lightRows, in, out, 0, width, source);
+  if (UseVectors())
+    return HWY_DYNAMIC_DISPATCH(HslChangeRowVector)(from, change.lightnessShift, hueSaturation,
+                                                    lightRows, in, out, width, source);
+  PlainChangeRow(from, hueSaturation, lightRows, in, out, width, source);
 }
 
 }  // namespace
 
 void RgbToHslRow(const Pixel* in, Hsl* out, int n) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return Avx2HslRow(in, out, n);
-#endif
+  if (UseVectors()) return HWY_DYNAMIC_DISPATCH(HslRowVector)(in, out, n);
   PlainHslRow(in, out, n);
 }
 
@@ -738,11 +616,11 @@ void HslRowChanger::Row(const Pixel* in, Pixel* out, int width,
   LightnessSource source;
   source.shift = lightnessShift;
   if (lightnessShift == nullptr)
-    ChangeRow<LightnessFrom::Own>(change_, hueSaturation_.data(), lightRows_.data(), in, out, width,
-                                  source);
+    ChangeRow(LightnessFrom::Own, change_, hueSaturation_.data(), lightRows_.data(), in, out, width,
+              source);
   else
-    ChangeRow<LightnessFrom::Shifted>(change_, hueSaturation_.data(), lightRows_.data(), in, out,
-                                      width, source);
+    ChangeRow(LightnessFrom::Shifted, change_, hueSaturation_.data(), lightRows_.data(), in, out,
+              width, source);
 }
 
 void HslRowChanger::RowWithLevels(const Pixel* in, Pixel* out, int width,
@@ -751,8 +629,9 @@ void HslRowChanger::RowWithLevels(const Pixel* in, Pixel* out, int width,
   LightnessSource source;
   source.level = levels;
   source.byLevel = lightness.at.data();
-  ChangeRow<LightnessFrom::Levelled>(change_, hueSaturation_.data(), lightRows_.data(), in, out,
-                                     width, source);
+  ChangeRow(LightnessFrom::Levelled, change_, hueSaturation_.data(), lightRows_.data(), in, out,
+            width, source);
 }
 
 }  // namespace quillane
+#endif

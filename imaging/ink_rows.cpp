@@ -1,10 +1,11 @@
+// Highway compiles this file once for each vector target (foreach_target.h includes it again),
+// so the plain part stands behind its own guard.
+#ifndef QUILLANE_IMAGING_INK_ROWS_PLAIN
+#define QUILLANE_IMAGING_INK_ROWS_PLAIN
+
 #include "imaging/ink_rows.h"
 
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "imaging/vector_dispatch.h"
 
@@ -35,41 +36,67 @@ const Word* Words(const Pixel* p) {
   return reinterpret_cast<const Word*>(p);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Eight pixels at a time, stored past the caches: a drawing is far larger than they are, and
-// streaming stores spare reading each line of it before writing it.
-[[gnu::target("avx2")]] void Avx2Pixels(const std::uint8_t* cells, int n, Pixel* out,
-                                        const Pixel* colours) {
-  int x = 0;
-  for (; x < n && reinterpret_cast<std::uintptr_t>(out + x) % 32 != 0; ++x)
-    PixelLoop(cells + x, 1, Words(out + x), colours == nullptr ? nullptr : Words(colours + x));
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  for (; x + 8 <= n; x += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, cells + x, 8);
-    __m256i v = _mm256_or_si256(
-        _mm256_cvtepi8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))), alpha);
-    if (colours != nullptr)
-      v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + x)));
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), v);
-  }
-  PixelLoop(cells + x, n - x, Words(out + x), colours == nullptr ? nullptr : Words(colours + x));
-}
-#endif
-
-}  // namespace
-
-void InkPixels(const std::uint8_t* cells, int n, Pixel* out, const Pixel* colours) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return Avx2Pixels(cells, n, out, colours);
-#endif
+void PlainInkPixels(const std::uint8_t* cells, int n, Pixel* out, const Pixel* colours) {
   PixelLoop(cells, n, Words(out), colours == nullptr ? nullptr : Words(colours));
 }
 
-void EndStreamedRows() {
-#if defined(__x86_64__)
-  _mm_sfence();
+}  // namespace
+}  // namespace quillane
 #endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/ink_rows.cpp"
+#include <hwy/cache_control.h>
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "imaging/vector_ops.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+#if QUILLANE_VECTOR_TARGET
+// A vector of pixels at a time, stored past the caches: a drawing is far larger than they are,
+// and streaming stores spare reading each line of it before writing it.
+void VectorInkPixels(const std::uint8_t* cells, int n, Pixel* out, const Pixel* colours) {
+  const hn::ScalableTag<std::int32_t> d;
+  const hn::RebindToUnsigned<decltype(d)> du;
+  const hn::Rebind<std::int8_t, decltype(d)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  int x = 0;
+  for (; x < n && reinterpret_cast<std::uintptr_t>(out + x) % (4 * lanes) != 0; ++x)
+    PlainInkPixels(cells + x, 1, out + x, colours == nullptr ? nullptr : colours + x);
+  const auto alpha = hn::Set(du, 0xFF000000u);
+  const auto* signedCells = reinterpret_cast<const std::int8_t*>(cells);
+  for (; x + lanes <= n; x += lanes) {
+    auto v = hn::Or(hn::BitCast(du, hn::PromoteTo(d, hn::LoadU(d8, signedCells + x))), alpha);
+    if (colours != nullptr)
+      v = hn::Or(v, hn::LoadU(du, reinterpret_cast<const std::uint32_t*>(colours + x)));
+    hn::Stream(v, du, reinterpret_cast<std::uint32_t*>(out + x));
+  }
+  PlainInkPixels(cells + x, n - x, out + x, colours == nullptr ? nullptr : colours + x);
+}
+#else
+void VectorInkPixels(const std::uint8_t* cells, int n, Pixel* out, const Pixel* colours) {
+  PlainInkPixels(cells, n, out, colours);
+}
+#endif
+
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quillane {
+
+HWY_EXPORT(VectorInkPixels);
+
+void InkPixels(const std::uint8_t* cells, int n, Pixel* out, const Pixel* colours) {
+  if (UseVectors()) return HWY_DYNAMIC_DISPATCH(VectorInkPixels)(cells, n, out, colours);
+  PlainInkPixels(cells, n, out, colours);
+}
+
+void EndStreamedRows() {
+  hwy::FlushStream();
 }
 
 }  // namespace quillane
+#endif

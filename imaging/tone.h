@@ -134,7 +134,7 @@ class HslRowChanger {
   HslChange change_;
   // [H * 101 + S]: the pure hue of the changed H blended by the changed S, 0x00RRGGBB.
   std::vector<std::uint32_t> hueSaturation_;
-  // [L * 256 + x]: x blended by the changed L, for the plain variant (the AVX2 one computes it).
+  // [L * 256 + x]: x blended by the changed L, for the plain variant (the vector ones compute it).
   std::vector<std::uint8_t> lightRows_;
 };
 

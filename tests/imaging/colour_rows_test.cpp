@@ -1,4 +1,4 @@
-// The gray and tint row kernels against their plain forms, with and without AVX2, at every
+// The gray and tint row kernels against their plain forms, on every vector target, at every
 // alignment of the result and lengths around the vector step. (The stripe kernel is compared
 // through stria with its plain form in the effects' tests.)
 #include "imaging/colour_rows.h"
