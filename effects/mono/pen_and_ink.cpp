@@ -190,9 +190,10 @@ namespace quillane::HWY_NAMESPACE {
 #if QUILLANE_VECTOR_TARGET
 namespace {
 
-// a[2i] b[2i] + a[2i + 1] b[2i + 1] in lane i, for 16-bit lanes whose products and sums fit
-// 31 bits. Highway 1.0.3 has no such pairwise multiply-add and the portable form, two 32-bit
-// multiplies, made the thresholding half as slow again, so x86 takes its own instruction.
+// a[2i] b[2i] + a[2i + 1] b[2i + 1] in 32-bit lane i, from signed 16-bit lanes. Highway 1.0.3
+// has no pairwise multiply-add (ReorderWidenMulAccumulate may pair other lanes), and the
+// portable form below, with 32-bit multiplies, made the whole effect a tenth slower on x86,
+// which therefore takes its own instruction.
 template <class D32, class V16>
 HWY_INLINE hn::Vec<D32> PairSums(D32 d32, V16 a, V16 b) {
 #if HWY_ARCH_X86
