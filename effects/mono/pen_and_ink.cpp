@@ -1,12 +1,14 @@
 // Pen and ink: the outlines of the dark areas of the photograph.
+//
+// Highway compiles this file once for each vector target (foreach_target.h includes it again),
+// so the plain part stands behind its own guard.
+#ifndef QUILLANE_EFFECTS_PEN_AND_INK_PLAIN
+#define QUILLANE_EFFECTS_PEN_AND_INK_PLAIN
+
 #include "effects/mono/pen_and_ink.h"
 
 #include <algorithm>
 #include <vector>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "effects/mono/pen_sketch.h"
 #include "effects/registry.h"
@@ -73,70 +75,14 @@ void PlainOutline(const std::uint8_t* above, const std::uint8_t* self, const std
   OutlineLoop(above, self, below, w, out);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The sums of 8 pixels in order: the bytes widened to 16 bits, multiplied and added in pairs
-// (blue with green, red with alpha), then the pairs added.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i InkSums8(const Pixel* in) {
-  const __m256i weights = _mm256_set1_epi64x(0x0000012B024B006ELL);  // 110, 587, 299, 0
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i zero = _mm256_setzero_si256();
-  return _mm256_hadd_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(v, zero), weights),
-                           _mm256_madd_epi16(_mm256_unpackhi_epi8(v, zero), weights));
-}
-
-// 32 masks of 32 bits as 32 bytes, in order: packing works within halves of the register, so
-// the order is restored at the end.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Bytes32(const __m256i* m) {
-  return _mm256_permutevar8x32_epi32(
-      _mm256_packs_epi16(_mm256_packs_epi32(m[0], m[1]), _mm256_packs_epi32(m[2], m[3])),
-      _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-}
-
-// 32 pixels at a time; the exact halves come out as a bit mask.
-[[gnu::target("avx2")]] void Avx2InkCells(const Pixel* in, int n, int threshold,
-                                          std::uint8_t* cells) {
-  const __m256i half = _mm256_set1_epi32(HalfAbove(threshold));
-  int x = 0;
-  for (; x + 32 <= n; x += 32) {
-    __m256i paper[4], halves[4];
-    for (int i = 0; i < 4; ++i) {
-      const __m256i sums = InkSums8(in + x + 8 * i);
-      paper[i] = _mm256_cmpgt_epi32(sums, half);
-      halves[i] = _mm256_cmpeq_epi32(sums, half);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + x), Bytes32(paper));
-    for (auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(Bytes32(halves))); mask != 0;
-         mask &= mask - 1) {
-      const int i = x + __builtin_ctz(mask);
-      cells[i] = CellOfHalf(in[i], threshold);
-    }
-  }
-  InkCellLoop(in + x, n - x, threshold, cells + x);
-}
-
-[[gnu::target("avx2")]] void Avx2Outline(const std::uint8_t* above, const std::uint8_t* self,
-                                         const std::uint8_t* below, int w, std::uint8_t* out) {
-  OutlineLoop(above, self, below, w, out);
-}
-#endif
-
 using InkCellRow = void (*)(const Pixel*, int, int, std::uint8_t*);
 using OutlineRow = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int,
                             std::uint8_t*);
 
-InkCellRow ChooseInkCells() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return Avx2InkCells;
-#endif
-  return PlainInkCells;
-}
-
-OutlineRow ChooseOutline() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return Avx2Outline;
-#endif
-  return PlainOutline;
-}
+// The vector rows where the processor runs them, else the plain ones; defined below the vector
+// bodies they choose from.
+InkCellRow ChooseInkCells();
+OutlineRow ChooseOutline();
 
 }  // namespace
 
@@ -230,3 +176,132 @@ const EffectSpec& PenAndInkEffect() {
 }
 
 }  // namespace quillane
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "effects/mono/pen_and_ink.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "imaging/vector_ops.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+#if QUILLANE_VECTOR_TARGET
+namespace {
+
+// a[2i] b[2i] + a[2i + 1] b[2i + 1] in 32-bit lane i, from signed 16-bit lanes. Highway 1.0.3
+// has no pairwise multiply-add (ReorderWidenMulAccumulate may pair other lanes), and the
+// portable form below, with 32-bit multiplies, made the whole effect a tenth slower on x86,
+// which therefore takes its own instruction.
+template <class D32, class V16>
+HWY_INLINE hn::Vec<D32> PairSums(D32 d32, V16 a, V16 b) {
+#if HWY_ARCH_X86
+  (void)d32;
+  if constexpr (sizeof(a.raw) == 64)
+    return hn::Vec<D32>{_mm512_madd_epi16(a.raw, b.raw)};
+  else if constexpr (sizeof(a.raw) == 32)
+    return hn::Vec<D32>{_mm256_madd_epi16(a.raw, b.raw)};
+  else
+    return hn::Vec<D32>{_mm_madd_epi16(a.raw, b.raw)};
+#else
+  const auto a32 = hn::BitCast(d32, a), b32 = hn::BitCast(d32, b);
+  const auto even = [](hn::Vec<D32> v) { return hn::ShiftRight<16>(hn::ShiftLeft<16>(v)); };
+  return hn::Add(hn::Mul(even(a32), even(b32)),
+                 hn::Mul(hn::ShiftRight<16>(a32), hn::ShiftRight<16>(b32)));
+#endif
+}
+
+// The integer sums of the pixels at in, each in its 32-bit lane. A pixel is two 16-bit lanes,
+// B and R after masking, G and A after shifting.
+template <class D>
+HWY_INLINE hn::Vec<D> InkSums(D d, const Pixel* in) {
+  const hn::Repartition<std::int16_t, D> d16;
+  const auto v = hn::BitCast(d16, hn::LoadU(d, reinterpret_cast<const std::int32_t*>(in)));
+  const auto blueRed = hn::And(v, hn::Set(d16, 0x00FF));
+  const auto greenAlpha = hn::ShiftRight<8>(hn::BitCast(hn::RebindToUnsigned<decltype(d16)>(), v));
+  const auto weights = [&](std::uint32_t even, std::uint32_t odd) {
+    return hn::BitCast(d16, hn::Set(d, static_cast<std::int32_t>(even | odd << 16)));
+  };
+  return hn::Add(PairSums(d, blueRed, weights(110, 299)),
+                 PairSums(d, hn::BitCast(d16, greenAlpha), weights(587, 0)));
+}
+
+}  // namespace
+
+// A vector of pixels at a time; a vector with an exact half in it settles its halves one by one.
+void PenAndInkCells(const Pixel* in, int n, int threshold, std::uint8_t* cells) {
+  const hn::ScalableTag<std::int32_t> d;
+  const hn::RebindToUnsigned<decltype(d)> du;
+  const hn::Rebind<std::uint8_t, decltype(d)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  // Signed: the threshold -1 puts the half below 0.
+  const int halfSum = HalfAbove(threshold);
+  const auto half = hn::Set(d, halfSum);
+  int x = 0;
+  for (; x + lanes <= n; x += lanes) {
+    const auto sums = InkSums(d, in + x);
+    const auto paper = hn::BitCast(du, hn::VecFromMask(d, hn::Gt(sums, half)));
+    hn::StoreU(hn::U8FromU32(paper), d8, cells + x);
+    if (!hn::AllFalse(d, hn::Eq(sums, half)))
+      for (int i = x; i < x + lanes; ++i)
+        if (InkSum(in[i]) == halfSum) cells[i] = CellOfHalf(in[i], threshold);
+  }
+  InkCellLoop(in + x, n - x, threshold, cells + x);
+}
+
+// A vector of cells at a time; in rows longer than one vector the last one overlaps the one
+// before, whose cells come out the same again.
+void PenAndInkOutline(const std::uint8_t* above, const std::uint8_t* self,
+                      const std::uint8_t* below, int w, std::uint8_t* out) {
+  const hn::ScalableTag<std::uint8_t> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  if (w - 2 < lanes) return PlainOutline(above, self, below, w, out);
+  const auto cleared = [&](int x) {
+    const auto near = [&](const std::uint8_t* row) {
+      return hn::Or3(hn::LoadU(d, row + x - 1), hn::LoadU(d, row + x), hn::LoadU(d, row + x + 1));
+    };
+    const auto sides = hn::Or(hn::LoadU(d, self + x - 1), hn::LoadU(d, self + x + 1));
+    const auto paperNear = hn::Or3(near(above), sides, near(below));
+    hn::StoreU(hn::Or(hn::LoadU(d, self + x), hn::Not(paperNear)), d, out + x);
+  };
+  out[0] = self[0];
+  int x = 1;
+  for (; x + lanes <= w - 1; x += lanes) cleared(x);
+  if (x < w - 1) cleared(w - 1 - lanes);
+  out[w - 1] = self[w - 1];
+}
+#else
+void PenAndInkCells(const Pixel* in, int n, int threshold, std::uint8_t* cells) {
+  PlainInkCells(in, n, threshold, cells);
+}
+void PenAndInkOutline(const std::uint8_t* above, const std::uint8_t* self,
+                      const std::uint8_t* below, int w, std::uint8_t* out) {
+  PlainOutline(above, self, below, w, out);
+}
+#endif
+
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quillane {
+
+HWY_EXPORT(PenAndInkCells);
+HWY_EXPORT(PenAndInkOutline);
+
+namespace {
+
+InkCellRow ChooseInkCells() {
+  if (UseVectors()) return HWY_DYNAMIC_DISPATCH(PenAndInkCells);
+  return PlainInkCells;
+}
+
+OutlineRow ChooseOutline() {
+  if (UseVectors()) return HWY_DYNAMIC_DISPATCH(PenAndInkOutline);
+  return PlainOutline;
+}
+
+}  // namespace
+}  // namespace quillane
+#endif

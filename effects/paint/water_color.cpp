@@ -1,3 +1,8 @@
+// Highway compiles this file once for each vector target (foreach_target.h includes it again),
+// so the plain part stands behind its own guard.
+#ifndef QUILLANE_EFFECTS_WATER_COLOR_PLAIN
+#define QUILLANE_EFFECTS_WATER_COLOR_PLAIN
+
 #include "effects/paint/water_color.h"
 
 #include <algorithm>
@@ -5,10 +10,6 @@
 #include <cstring>
 #include <utility>
 #include <vector>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "effects/registry.h"
 #include "imaging/numeric.h"
@@ -88,103 +89,14 @@ void PlainMedianRow(const Byte* __restrict above, const Byte* __restrict row,
   KeepAlpha(row, dst, n);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same two rows 32 bytes at a time. Rows shorter than that take the plain routines; in
-// longer ones the last 32 bytes overlap the ones before, which come out the same again.
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load(const Byte* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-[[gnu::target("avx2"), gnu::always_inline]] inline void Store(Byte* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i WithAlphaOf(__m256i v, __m256i row) {
-  return _mm256_blendv_epi8(v, row, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-}
-
-// 5 c - (a + b + l + r) on 16-bit words.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i SharpenWords(__m256i c, __m256i a,
-                                                                        __m256i b, __m256i l,
-                                                                        __m256i r) {
-  const __m256i sides = _mm256_add_epi16(_mm256_add_epi16(a, b), _mm256_add_epi16(l, r));
-  return _mm256_sub_epi16(_mm256_add_epi16(_mm256_slli_epi16(c, 2), c), sides);
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Sharpen32(const Byte* above,
-                                                                     const Byte* row,
-                                                                     const Byte* below) {
-  const __m256i z = _mm256_setzero_si256();
-  const __m256i c = Load(row), l = Load(row - 4), r = Load(row + 4);
-  const __m256i a = Load(above), b = Load(below);
-  const __m256i low = SharpenWords(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(a, z),
-                                   _mm256_unpacklo_epi8(b, z), _mm256_unpacklo_epi8(l, z),
-                                   _mm256_unpacklo_epi8(r, z));
-  const __m256i high = SharpenWords(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(a, z),
-                                    _mm256_unpackhi_epi8(b, z), _mm256_unpackhi_epi8(l, z),
-                                    _mm256_unpackhi_epi8(r, z));
-  // Packing with unsigned saturation is the clamp to 0..255 and undoes the unpacking's order.
-  return WithAlphaOf(_mm256_packus_epi16(low, high), c);
-}
-
-[[gnu::target("avx2")]] void Avx2SharpenRow(const Byte* above, const Byte* row, const Byte* below,
-                                            Byte* dst, int n) {
-  if (n < 32) return PlainSharpenRow(above, row, below, dst, n);
-  int i = 0;
-  for (; i + 32 <= n; i += 32) Store(dst + i, Sharpen32(above + i, row + i, below + i));
-  if (i < n) Store(dst + n - 32, Sharpen32(above + n - 32, row + n - 32, below + n - 32));
-}
-
-// The sorted columns (lo <= mid <= hi) of 32 bytes of three rows.
-[[gnu::target("avx2"), gnu::always_inline]] inline void SortColumns32(
-    const Byte* above, const Byte* row, const Byte* below, __m256i& lo, __m256i& mid, __m256i& hi) {
-  const __m256i a = Load(above), b = Load(row), c = Load(below);
-  const __m256i small = _mm256_min_epu8(a, b), large = _mm256_max_epu8(a, b);
-  lo = _mm256_min_epu8(small, c);
-  hi = _mm256_max_epu8(large, c);
-  mid = _mm256_max_epu8(small, _mm256_min_epu8(large, c));
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Median3x32(__m256i a, __m256i b,
-                                                                      __m256i c) {
-  return _mm256_max_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(_mm256_max_epu8(a, b), c));
-}
-
-// Each column is sorted three times here, once for each pixel it serves, straight from the
-// rows: keeping the sorts in memory for the neighbours to read back, as the plain routine does,
-// was slower, the stores and loads costing more than the sorting.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Median32(const Byte* above,
-                                                                    const Byte* row,
-                                                                    const Byte* below) {
-  __m256i lo[3], mid[3], hi[3];
-  for (int k = 0; k < 3; ++k) {
-    const int at = 4 * (k - 1);
-    SortColumns32(above + at, row + at, below + at, lo[k], mid[k], hi[k]);
-  }
-  const __m256i maxLo = _mm256_max_epu8(_mm256_max_epu8(lo[0], lo[1]), lo[2]);
-  const __m256i minHi = _mm256_min_epu8(_mm256_min_epu8(hi[0], hi[1]), hi[2]);
-  return WithAlphaOf(Median3x32(maxLo, Median3x32(mid[0], mid[1], mid[2]), minHi), Load(row));
-}
-
-[[gnu::target("avx2")]] void Avx2MedianRow(const Byte* above, const Byte* row, const Byte* below,
-                                           Byte* dst, int n) {
-  if (n < 32) return PlainMedianRow(above, row, below, dst, n);
-  int i = 0;
-  for (; i + 32 <= n; i += 32) Store(dst + i, Median32(above + i, row + i, below + i));
-  if (i < n) Store(dst + n - 32, Median32(above + n - 32, row + n - 32, below + n - 32));
-}
-#endif
-
 struct RowKernels {
   RowKernel sharpen;
   RowKernel median;
 };
 
-RowKernels ChooseKernels() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return {Avx2SharpenRow, Avx2MedianRow};
-#endif
-  return {PlainSharpenRow, PlainMedianRow};
-}
+// The vector rows where the processor runs them, else the plain ones; defined below the vector
+// bodies it chooses from.
+RowKernels ChooseKernels();
 
 // Runs kernel on every interior row of in into out.
 void InteriorPass(const Bitmap32& in, Bitmap32& out, std::size_t workPerPixel, RowKernel kernel) {
@@ -341,3 +253,141 @@ const EffectSpec& WaterColorEffect() {
 }
 
 }  // namespace quillane
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "effects/paint/water_color.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "imaging/vector_ops.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+#if QUILLANE_VECTOR_TARGET
+namespace {
+
+// 5 c - (a + b + l + r), clamped to 0..255, for the bytes that one 16-bit lane picks: its low
+// ones (byte 0x00FF) or its high ones, shifted down.
+template <class D16, class V = hn::Vec<hn::RebindToUnsigned<D16>>>
+HWY_INLINE hn::Vec<D16> SharpenBytes(D16 d16, V c, V a, V b, V l, V r) {
+  const auto s = [d16](V v) { return hn::BitCast(d16, v); };
+  const auto centre = s(c);
+  const auto sides = hn::Add(hn::Add(s(a), s(b)), hn::Add(s(l), s(r)));
+  const auto v = hn::Sub(hn::Add(hn::ShiftLeft<2>(centre), centre), sides);
+  return hn::Min(hn::Max(v, hn::Zero(d16)), hn::Set(d16, 255));
+}
+
+// Every byte stays in its 16-bit lane (low and high bytes are worked apart), so neither the
+// vector's width nor any lane order matters and no packing is needed.
+template <class D8>
+HWY_INLINE void Sharpen(D8 d8, const Byte* above, const Byte* row, const Byte* below, Byte* dst) {
+  const hn::Repartition<std::int16_t, D8> d16;
+  const hn::RebindToUnsigned<decltype(d16)> du16;
+  const auto load = [&](const Byte* p) { return hn::BitCast(du16, hn::LoadU(d8, p)); };
+  const auto c = load(row), a = load(above), b = load(below), l = load(row - 4), r = load(row + 4);
+  const auto low = hn::Set(du16, 0x00FF);
+  const auto lowBytes = SharpenBytes(d16, hn::And(c, low), hn::And(a, low), hn::And(b, low),
+                                     hn::And(l, low), hn::And(r, low));
+  const auto highC = hn::ShiftRight<8>(c);
+  const auto highBytes = SharpenBytes(d16, highC, hn::ShiftRight<8>(a), hn::ShiftRight<8>(b),
+                                      hn::ShiftRight<8>(l), hn::ShiftRight<8>(r));
+  // The high byte of every odd lane is an alpha, which keeps row's.
+  const auto high = hn::OddEven(highC, hn::BitCast(du16, highBytes));
+  hn::StoreU(hn::BitCast(d8, hn::Or(hn::BitCast(du16, lowBytes), hn::ShiftLeft<8>(high))), d8, dst);
+}
+
+// The sorted column (lo <= mid <= hi) of the bytes of three rows.
+template <class D8>
+HWY_INLINE void SortColumns(D8 d8, const Byte* above, const Byte* row, const Byte* below,
+                            hn::Vec<D8>& lo, hn::Vec<D8>& mid, hn::Vec<D8>& hi) {
+  const auto a = hn::LoadU(d8, above), b = hn::LoadU(d8, row), c = hn::LoadU(d8, below);
+  const auto small = hn::Min(a, b), large = hn::Max(a, b);
+  lo = hn::Min(small, c);
+  hi = hn::Max(large, c);
+  mid = hn::Max(small, hn::Min(large, c));
+}
+
+template <class V>
+HWY_INLINE V Median3(V a, V b, V c) {
+  return hn::Max(hn::Min(a, b), hn::Min(hn::Max(a, b), c));
+}
+
+// Each column is sorted three times here, once for each pixel it serves, straight from the
+// rows: keeping the sorts in memory for the neighbours to read back, as the plain routine does,
+// was slower, the stores and loads costing more than the sorting.
+template <class D8>
+HWY_INLINE void Median(D8 d8, const Byte* above, const Byte* row, const Byte* below, Byte* dst,
+                       hn::Vec<D8> alpha) {
+  hn::Vec<D8> lo[3], mid[3], hi[3];
+  for (int k = 0; k < 3; ++k) {
+    const int at = 4 * (k - 1);
+    SortColumns(d8, above + at, row + at, below + at, lo[k], mid[k], hi[k]);
+  }
+  const auto maxLo = hn::Max(hn::Max(lo[0], lo[1]), lo[2]);
+  const auto minHi = hn::Min(hn::Min(hi[0], hi[1]), hi[2]);
+  const auto median = Median3(maxLo, Median3(mid[0], mid[1], mid[2]), minHi);
+  hn::StoreU(hn::IfVecThenElse(alpha, hn::LoadU(d8, row), median), d8, dst);
+}
+
+}  // namespace
+
+// The two rows a vector at a time. Rows shorter than one vector take the plain routines; in
+// longer ones the last vector overlaps the one before, whose bytes come out the same again.
+void WaterColorSharpenRow(const Byte* above, const Byte* row, const Byte* below, Byte* dst, int n) {
+  const hn::ScalableTag<Byte> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d8));
+  if (n < lanes) return PlainSharpenRow(above, row, below, dst, n);
+  int i = 0;
+  for (; i + lanes <= n; i += lanes) Sharpen(d8, above + i, row + i, below + i, dst + i);
+  if (i < n) {
+    const int last = n - lanes;
+    Sharpen(d8, above + last, row + last, below + last, dst + last);
+  }
+}
+
+void WaterColorMedianRow(const Byte* above, const Byte* row, const Byte* below, Byte* dst, int n) {
+  // At most 32 bytes at a time: each of the nine reads of a vector straddles two cache lines at
+  // 64 bytes, which made this pass a sixth slower with AVX-512 on Zen 4 than with AVX2.
+  const hn::CappedTag<Byte, 32> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d8));
+  if (n < lanes) return PlainMedianRow(above, row, below, dst, n);
+  const hn::Repartition<std::uint32_t, decltype(d8)> d32;
+  const auto alpha = hn::BitCast(d8, hn::Set(d32, 0xFF000000u));
+  int i = 0;
+  for (; i + lanes <= n; i += lanes) Median(d8, above + i, row + i, below + i, dst + i, alpha);
+  if (i < n) {
+    const int last = n - lanes;
+    Median(d8, above + last, row + last, below + last, dst + last, alpha);
+  }
+}
+
+#else
+void WaterColorSharpenRow(const Byte* above, const Byte* row, const Byte* below, Byte* dst, int n) {
+  PlainSharpenRow(above, row, below, dst, n);
+}
+void WaterColorMedianRow(const Byte* above, const Byte* row, const Byte* below, Byte* dst, int n) {
+  PlainMedianRow(above, row, below, dst, n);
+}
+#endif
+
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quillane {
+
+HWY_EXPORT(WaterColorSharpenRow);
+HWY_EXPORT(WaterColorMedianRow);
+
+namespace {
+
+RowKernels ChooseKernels() {
+  if (UseVectors())
+    return {HWY_DYNAMIC_DISPATCH(WaterColorSharpenRow), HWY_DYNAMIC_DISPATCH(WaterColorMedianRow)};
+  return {PlainSharpenRow, PlainMedianRow};
+}
+
+}  // namespace
+}  // namespace quillane
+#endif

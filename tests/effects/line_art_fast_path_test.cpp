@@ -71,7 +71,7 @@ TEST(LineArtFastPath, EqualsThePlainStepsAtAwkwardSizes) {
 
 // The integer threshold can only differ from the extended gray next to an exact half, where
 // the extended sum's own error might tip it: every such colour, the halves included, in one
-// row long enough for the vector loop, at every threshold.
+// row long enough for the vector loop, at every threshold and past both ends of the range.
 TEST(LineArtFastPath, InkThresholdIsTheExtendedGrayNextToEveryHalf) {
   std::vector<Pixel> row;
   for (int r = 0; r < 256; ++r)
@@ -85,7 +85,7 @@ TEST(LineArtFastPath, InkThresholdIsTheExtendedGrayNextToEveryHalf) {
   std::vector<std::uint8_t> gray(row.size()), cells(row.size());
   for (std::size_t i = 0; i < row.size(); ++i) gray[i] = InkGrayValue(row[i].r, row[i].g, row[i].b);
   ForEachVectorTarget([&] {
-    for (int t = 0; t < 256; ++t) {
+    for (int t = -3; t < 258; ++t) {
       InkThresholdCells(row.data(), static_cast<int>(row.size()), t, cells.data());
       for (std::size_t i = 0; i < row.size(); ++i)
         ASSERT_EQ(cells[i], gray[i] > t ? 0xFF : 0) << "threshold " << t << " pixel " << i;
