@@ -122,14 +122,14 @@ void SetAlphaChannel(Bitmap32& bitmap, std::uint8_t value) {
   }
 }
 
-void ResampleNearest(Bitmap32& bitmap, long double heightFactor, long double widthFactor) {
+void ResampleNearest(Bitmap32& bitmap, const Extended& heightFactor, const Extended& widthFactor) {
   const int w = bitmap.Width();
   const int h = bitmap.Height();
   const Extended nw = static_cast<Extended>(w) * widthFactor;
   const Extended nh = static_cast<Extended>(h) * heightFactor;
   // Anything that is not a finite size inside the accepted range becomes empty rather than
   // being converted (an out-of-range float-to-int conversion is undefined).
-  const auto valid = [](Extended v) { return std::isfinite(v) && v >= 1.0L && v < 2147483648.0L; };
+  const auto valid = [](const Extended& v) { return v >= 1 && v < Extended(2147483648.0); };
   if (w == 0 || !valid(nw) || !valid(nh)) {
     bitmap = Bitmap32();
     return;
