@@ -60,7 +60,7 @@ QString NotAnInteger(const QString& text) {
 // no typed number overflows it.
 QString RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
   const Extended q = static_cast<Extended>(numerator) / static_cast<Extended>(denominator);
-  return QString::number(static_cast<qint64>(std::nearbyintl(q)));
+  return QString::number(static_cast<qint64>(q.Rounded()));
 }
 
 }  // namespace

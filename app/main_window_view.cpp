@@ -28,15 +28,15 @@
 namespace quillane {
 namespace {
 
-constexpr Extended kZoomInFactor = 1.25L;
-constexpr Extended kZoomOutFactor = 0.8L;
+constexpr Extended kZoomInFactor = 1.25_ext;
+constexpr Extended kZoomOutFactor = 0.8_ext;
 constexpr int kWheelNotch = 120;  // one notch of an ordinary mouse wheel, in eighths of a degree
 
 // Round(side * zoom / 100), as a 64-bit count so that no zoom overflows it.
 std::int64_t DisplaySide(int side, double zoom) {
   const Extended v = static_cast<Extended>(side) * static_cast<Extended>(zoom) / 100;
-  if (!(v < 1e18L)) return INT64_MAX;
-  return static_cast<std::int64_t>(std::nearbyintl(v));
+  if (!(v < Extended(1e18))) return INT64_MAX;
+  return v.Rounded();
 }
 
 }  // namespace

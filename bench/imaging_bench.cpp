@@ -312,7 +312,8 @@ BENCHMARK(BM_UprightPicture)
     ->UseRealTime();
 
 void BM_ZoomInandOut(benchmark::State& state) {
-  InPlace(state, Photo(), [](Bitmap32& b) { ResampleNearest(b, 400.0L / 521, 400.0L / 521); });
+  InPlace(state, Photo(),
+          [](Bitmap32& b) { ResampleNearest(b, Extended(400) / 521, Extended(400) / 521); });
 }
 BENCHMARK(BM_ZoomInandOut)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

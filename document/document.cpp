@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "document/packed_picture.h"
+#include "imaging/numeric.h"
 #include "imaging/picture_memory.h"
 
 namespace quillane {
@@ -319,9 +320,8 @@ void PictureDocument::Restore(int target) {
   currentSlot_ = target;
   // Only the widths are compared: a change of height alone leaves the source as it is.
   if (working_->Width() != source_->Width() && !source_->Empty()) {
-    const long double heightFactor =
-        static_cast<long double>(working_->Height()) / source_->Height();
-    const long double widthFactor = static_cast<long double>(working_->Width()) / source_->Width();
+    const Extended heightFactor = static_cast<Extended>(working_->Height()) / source_->Height();
+    const Extended widthFactor = static_cast<Extended>(working_->Width()) / source_->Width();
     source_ = Share(ResampledNearest(*source_, heightFactor, widthFactor));
   }
 }

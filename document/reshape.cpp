@@ -34,7 +34,7 @@ SizeFactors ImageSizeFactors(int w, int h, int W, int H) {
 }
 
 std::int64_t ResampledSide(int side, double factor) {
-  return static_cast<std::int64_t>(static_cast<Extended>(side) * factor);
+  return (static_cast<Extended>(side) * factor).Truncated();
 }
 
 ResizeResult ResizeDocument(PictureDocument& document, int w, int h) {

@@ -9,7 +9,7 @@ namespace quillane {
 namespace {
 
 std::uint8_t Level(double v) {
-  return static_cast<std::uint8_t>(ClampByte(Round(255.0L * v)));
+  return static_cast<std::uint8_t>(ClampByte(Round(255 * Extended(v))));
 }
 
 double Channel(double m1, double m2, double h) {

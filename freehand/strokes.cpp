@@ -24,7 +24,7 @@ std::vector<int> DiscReach(int size) {
   std::vector<int> reach(static_cast<std::size_t>(size) + 1, -1);
   for (int d = 0; d <= size; ++d) {
     const Extended k2 = static_cast<Extended>(size) * size - static_cast<Extended>(d) * d;
-    const int k = std::min(size, Round(std::sqrt(k2)));
+    const int k = std::min(size, Round(Sqrt(k2)));
     for (int dy = 0; dy <= k; ++dy) reach[static_cast<std::size_t>(dy)] = d;
   }
   return reach;

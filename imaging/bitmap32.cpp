@@ -128,11 +128,12 @@ namespace {
 
 // The new size, or nothing for a size that is not a finite size inside the accepted range
 // (an out-of-range float-to-int conversion is undefined).
-std::optional<std::pair<int, int>> ResampledSize(const Bitmap32& bitmap, long double heightFactor,
-                                                 long double widthFactor) {
+std::optional<std::pair<int, int>> ResampledSize(const Bitmap32& bitmap,
+                                                 const Extended& heightFactor,
+                                                 const Extended& widthFactor) {
   const Extended nw = static_cast<Extended>(bitmap.Width()) * widthFactor;
   const Extended nh = static_cast<Extended>(bitmap.Height()) * heightFactor;
-  const auto valid = [](Extended v) { return std::isfinite(v) && v >= 1.0L && v < 2147483648.0L; };
+  const auto valid = [](const Extended& v) { return v >= 1 && v < Extended(2147483648.0); };
   if (bitmap.Width() == 0 || !valid(nw) || !valid(nh)) return std::nullopt;
   return std::pair{Trunc(nw), Trunc(nh)};
 }
@@ -154,7 +155,7 @@ Bitmap32 Resampled(const Bitmap32& bitmap, int newW, int newH) {
 
 }  // namespace
 
-void ResampleNearest(Bitmap32& bitmap, long double heightFactor, long double widthFactor) {
+void ResampleNearest(Bitmap32& bitmap, const Extended& heightFactor, const Extended& widthFactor) {
   const auto size = ResampledSize(bitmap, heightFactor, widthFactor);
   if (!size) {
     bitmap = Bitmap32();
@@ -164,8 +165,8 @@ void ResampleNearest(Bitmap32& bitmap, long double heightFactor, long double wid
   bitmap = Resampled(bitmap, size->first, size->second);
 }
 
-Bitmap32 ResampledNearest(const Bitmap32& picture, long double heightFactor,
-                          long double widthFactor) {
+Bitmap32 ResampledNearest(const Bitmap32& picture, const Extended& heightFactor,
+                          const Extended& widthFactor) {
   const auto size = ResampledSize(picture, heightFactor, widthFactor);
   if (!size) return Bitmap32();
   if (size->first == picture.Width() && size->second == picture.Height()) return picture;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/extended.h"
 #include "imaging/picture_memory.h"
 
 namespace quillane {
@@ -166,10 +167,10 @@ void SetAlphaChannel(Bitmap32& bitmap, std::uint8_t value);
 // (x * W / W', y * H / H') in integer arithmetic, so every target pixel is one source pixel and
 // the whole source rectangle is covered. A new size of 0 or below (or a factor that is not a
 // finite number) gives the empty bitmap.
-void ResampleNearest(Bitmap32& bitmap, long double heightFactor, long double widthFactor);
+void ResampleNearest(Bitmap32& bitmap, const Extended& heightFactor, const Extended& widthFactor);
 
 // The same, into a new bitmap, leaving picture as it is (a copy of it when the size stays).
-Bitmap32 ResampledNearest(const Bitmap32& picture, long double heightFactor,
-                          long double widthFactor);
+Bitmap32 ResampledNearest(const Bitmap32& picture, const Extended& heightFactor,
+                          const Extended& widthFactor);
 
 }  // namespace quillane

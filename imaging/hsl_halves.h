@@ -41,9 +41,9 @@ inline double HueFraction(int red, int green, int blue) {
 // Round for 0 <= v < 2^31, without calling into the floating-point environment: removing the
 // whole part of an extended value is exact.
 inline int RoundNonNegative(Extended v) {
-  const int k = static_cast<int>(v);
+  const int k = Trunc(v);
   const Extended rest = v - k;
-  return rest > 0.5L ? k + 1 : (rest < 0.5L ? k : k + (k & 1));
+  return rest > 0.5_ext ? k + 1 : (rest < 0.5_ext ? k : k + (k & 1));
 }
 
 // H * 101 + S of a colour that is not gray, straight from the floating-point formulas.

@@ -2,28 +2,22 @@
 // routines use these helpers and nothing else for rounding, truncation and clamping.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+
+#include "imaging/extended.h"
 
 namespace quillane {
 
-// Extended precision: the 80-bit x87 format on x86-64. Constants meant for it are written
-// with the L suffix (0.3L), so that they are not first rounded to double.
-using Extended = long double;
-
-static_assert(sizeof(Extended) > sizeof(double),
-              "extended precision must be wider than double for bit-exact results");
-
-// Round to nearest, halves to the even neighbour (2.5 -> 2, 3.5 -> 4), on an extended value.
-// The caller forms the value in extended precision; the default rounding mode is never
-// changed anywhere in the program.
-inline int Round(Extended v) {
-  return static_cast<int>(std::nearbyintl(v));
+// Round to nearest, halves to the even neighbour (2.5 -> 2, 3.5 -> 4), on an extended value
+// (imaging/extended.h: the x87 80-bit arithmetic, carried out in integers). The caller forms
+// the value in extended precision.
+constexpr int Round(const Extended& v) {
+  return static_cast<int>(v.Rounded());
 }
 
 // Truncation toward zero.
-inline int Trunc(Extended v) {
-  return static_cast<int>(v);
+constexpr int Trunc(const Extended& v) {
+  return static_cast<int>(v.Truncated());
 }
 
 // Max(0, Min(255, v)) on signed integers.
@@ -33,8 +27,15 @@ constexpr int ClampByte(int v) {
 
 // Gray value of a pixel: Round(0.3 R + 0.59 G + 0.11 B) summed in extended precision in the
 // order red, green, blue, clamped to a byte.
-inline std::uint8_t GrayValue(int r, int g, int b) {
-  const Extended sum = 0.3L * r + 0.59L * g + 0.11L * b;
+constexpr std::uint8_t GrayValue(int r, int g, int b) {
+  // 100 times the sum is the whole number 30 R + 59 G + 11 B. For byte channels the extended
+  // sum lies within 2^-54 of it / 100 (the constants within 2^-66 each, every rounding of a
+  // value below 256 within 2^-57), and a sum that is not a half lies at least 1/100 from one,
+  // so only an exact half needs the extended arithmetic, whose rounding errors decide it.
+  const int hundred = 30 * r + 59 * g + 11 * b;
+  if (((r | g | b) & ~0xFF) == 0 && hundred % 100 != 50)
+    return static_cast<std::uint8_t>((hundred + 50) / 100);
+  const Extended sum = 0.3_ext * r + 0.59_ext * g + 0.11_ext * b;
   return static_cast<std::uint8_t>(ClampByte(Round(sum)));
 }
 

@@ -48,7 +48,7 @@ std::optional<Bitmap32> RotatePicture(const Bitmap32& source, int cx, int cy, Qu
   const Index h = source.Height();
   if (w < 1 || h < 1) return std::nullopt;
   // The sum in 64 bits: in 32 it would overflow for sides above 46340.
-  const Extended d = std::sqrt(static_cast<Extended>(w * w + h * h));
+  const Extended d = Sqrt(static_cast<Extended>(w * w + h * h));
   const Index padX = Round((d - static_cast<Extended>(w)) / 2);
   const Index padY = Round((d - static_cast<Extended>(h)) / 2);
   const Index canvasW = w + 2 * padX;

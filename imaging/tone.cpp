@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 #include "imaging/hsl_halves.h"
 #include "imaging/numeric.h"
@@ -51,7 +52,7 @@ Hsl PlainRgbToHsl(int r, int g, int b) {
 // Round of a value v known to lie strictly between k and k + 1: the same answer as Round,
 // without changing the floating-point environment.
 int RoundBetween(Extended v, int k) {
-  const Extended half = k + 0.5L;
+  const Extended half = k + 0.5_ext;
   return v > half ? k + 1 : (v < half ? k : k + (k & 1));
 }
 
@@ -112,8 +113,8 @@ inline Hsl FastRgbToHsl(int r, int g, int b) {
 
 // The three steps of HSL to RGB, each exactly as the formula states it.
 int PureHueChannel(int h, int channel) {
-  const auto ramp = [](int steps) { return Round(static_cast<Extended>(steps) * 4.25L); };
-  const auto down = [](int steps) { return Round(255 - static_cast<Extended>(steps) * 4.25L); };
+  const auto ramp = [](int steps) { return Round(static_cast<Extended>(steps) * 4.25_ext); };
+  const auto down = [](int steps) { return Round(255 - static_cast<Extended>(steps) * 4.25_ext); };
   int c[3];  // r, g, b
   if (h <= 60) {
     c[0] = 255, c[1] = ramp(h), c[2] = 0;
@@ -183,8 +184,8 @@ const std::array<std::uint8_t, 65536 + 4>& HalfRoundsUp() {
         std::uint8_t bits = 0;
         for (int b = first, i = 0; b < 256; b += 100, ++i) {
           const int k = (30 * r + 59 * g + 11 * b) / 100;
-          const Extended sum = 0.3L * r + 0.59L * g + 0.11L * b;
-          const Extended half = k + 0.5L;
+          const Extended sum = 0.3_ext * r + 0.59_ext * g + 0.11_ext * b;
+          const Extended half = k + 0.5_ext;
           if (sum > half || (sum == half && (k & 1) != 0))
             bits |= static_cast<std::uint8_t>(1 << i);
         }
@@ -269,9 +270,14 @@ Rgb HslToRgb(int h, int s, int l) {
 }
 
 int LightnessContrast(int l, int c) {
-  const Extended pi = 3.14159265358979323846264338327950288L;
   const int l1 = l - c + 45;
-  const Extended k = std::tan(static_cast<Extended>(c) * pi / 180);
+  // The curve is written with k = tan(c pi / 180) in extended precision. A double k serves as
+  // well: for every position 0..89 and every L, k (L1 - P) lies more than 1e-9 from a half (a
+  // product at a half would need a rational tangent, which only 0 and 45 degrees have, and
+  // there it is a whole number), while the double k and its product are within 1e-15 of the
+  // extended ones. The tests check that margin with this processor's own tan and, where long
+  // double is x87's, every value against the extended formula itself.
+  const Extended k = std::tan(c * (std::numbers::pi / 180));
   int out;
   if (c >= 45) {
     out = Round(k * (l1 - 50)) + 50;

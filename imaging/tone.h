@@ -63,7 +63,8 @@ HslFractions HslFractionsOf(int red, int green, int blue);
 
 // The lightness contrast curve for L (0..100) and the contrast position c (0..89):
 // L1 = L - c + 45, k = tan(c pi / 180); L' = Round(k (L1 - 50)) + 50 for c >= 45 and
-// Round(k (L1 - P)) + P with P = 100 - c below; limited to 0..100. Extended precision.
+// Round(k (L1 - P)) + P with P = 100 - c below; limited to 0..100. Extended precision, k
+// taken in double (no product lies near a half, so both give the same curve).
 int LightnessContrast(int l, int c);
 
 // All 101 values of the curve for one position.

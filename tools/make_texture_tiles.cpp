@@ -233,9 +233,10 @@ const std::array<Pattern, 15> kPatterns{Canvas,  Paper,   Brick,    Stone,  Wood
                                         Plaster, Ripple,  Hammered, Bark,   Mosaic};
 
 // The lightness in percent of gray g, as the RGB-to-HSL conversion gives it: Round(g / 255 *
-// 100) with halves to even.
+// 100) with halves to even. g * 100 / 255 = 20 g / 51 is never a half (40 g is even, an odd
+// multiple of 51 is odd), so plain integer rounding gives it.
 int LightnessOf(int g) {
-  return static_cast<int>(std::nearbyint(g / 255.0L * 100));
+  return (40 * g + 51) / 102;
 }
 
 struct Tile {

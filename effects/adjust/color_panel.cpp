@@ -75,7 +75,11 @@ Bitmap32 Zoned(const Bitmap32& source, const Tint (&tints)[kZones], RowZones row
     const auto zone = rowZones(y, &cuts);
     cuts.Add(w);
     for (int i = 0; i < cuts.count; ++i) cuts.at[i] = std::clamp<std::int64_t>(cuts.at[i], 1, w);
-    std::sort(cuts.at, cuts.at + cuts.count);
+    // A handful of cuts: insertion sort (std::sort's heap fallback draws a false bounds
+    // warning from GCC 12 here).
+    for (int i = 1; i < cuts.count; ++i)
+      for (int j = i; j > 0 && cuts.at[j - 1] > cuts.at[j]; --j)
+        std::swap(cuts.at[j - 1], cuts.at[j]);
     int x = 1;
     for (int i = 0; i < cuts.count; ++i) {
       const int end = static_cast<int>(cuts.at[i]);
@@ -103,7 +107,7 @@ std::int64_t FirstTrue(std::int64_t estimate, Pred pred) {
 }
 
 std::int64_t Floor(Extended v) {
-  return static_cast<std::int64_t>(std::floor(v));
+  return v.Floored();
 }
 
 // The half-size copy is w = W div 2 by h = H div 2, and its pixel (x, y) is the source's
@@ -162,9 +166,9 @@ constexpr Tint kTiles[3][3] = {
 Bitmap32 Panel3x3(const Bitmap32& source) {
   const int width = source.Width(), height = source.Height();
   // The size exactly as ResampleNearest computes it.
-  const Extended nw = static_cast<Extended>(width) * (1.0L / 3);
-  const Extended nh = static_cast<Extended>(height) * (1.0L / 3);
-  if (width == 0 || !(nw >= 1.0L) || !(nh >= 1.0L)) return Bitmap32();
+  const Extended nw = static_cast<Extended>(width) * (Extended(1) / 3);
+  const Extended nh = static_cast<Extended>(height) * (Extended(1) / 3);
+  if (width == 0 || !(nw >= 1) || !(nh >= 1)) return Bitmap32();
   const int w = Trunc(nw), h = Trunc(nh);
   std::vector<int> column(static_cast<std::size_t>(w));
   for (int x = 0; x < w; ++x)

@@ -87,7 +87,7 @@ OutlineRow ChooseOutline();
 }  // namespace
 
 std::uint8_t InkGrayValue(int r, int g, int b) {
-  return static_cast<std::uint8_t>(ClampByte(Round(0.299L * r + 0.587L * g + 0.11L * b)));
+  return static_cast<std::uint8_t>(ClampByte(Round(0.299_ext * r + 0.587_ext * g + 0.11_ext * b)));
 }
 
 void InkThresholdCells(const Pixel* in, int count, int threshold, std::uint8_t* cells) {

@@ -91,8 +91,7 @@ char PlainZone(PanelLayout layout, int x, int y, int w, int h) {
       return y < H / 2 ? (x < W / 2 ? 'A' : 'C') : (x < W / 2 ? 'B' : 'D');
     case PanelLayout::Pane3x3: {
       const auto zone = [](int v, Extended size) {
-        return v <= size / 3 ? 0
-                             : (v <= static_cast<Extended>(2 * static_cast<int>(size)) / 3 ? 1 : 2);
+        return v <= size / 3 ? 0 : (v <= static_cast<Extended>(2 * Trunc(size)) / 3 ? 1 : 2);
       };
       return static_cast<char>('0' + 3 * zone(y, H) + zone(x, W));
     }

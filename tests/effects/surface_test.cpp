@@ -29,7 +29,7 @@ Bitmap32 PlainEmboss(Bitmap32 b, int lighting, int depth) {
       const auto v = [&](int pc, int qc) {
         return std::min(255, std::abs(pc - qc + lighting + 50));
       };
-      const Extended sum = 0.3L * v(p.r, q.r) + 0.59L * v(p.g, q.g) + 0.11L * v(p.b, q.b);
+      const Extended sum = 0.3_ext * v(p.r, q.r) + 0.59_ext * v(p.g, q.g) + 0.11_ext * v(p.b, q.b);
       b.At(x, y) = Gray(Round(sum));
     }
   return b;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "imaging/numeric.h"
+
 namespace quillane {
 namespace {
 
@@ -151,11 +153,10 @@ TEST(DrawOver, ClipsAtEverySide) {
 }
 
 TEST(ResampleNearest, SizesOfZeroOrBelowOrNotANumberGiveEmpty) {
-  const long double nan = std::numeric_limits<long double>::quiet_NaN();
-  const long double inf = std::numeric_limits<long double>::infinity();
-  const long double factors[][2] = {{0.0L, 1.0L},  {1.0L, 0.0L}, {-1.0L, 1.0L},
-                                    {1.0L, -2.0L}, {nan, 1.0L},  {1.0L, nan},
-                                    {inf, 1.0L},   {1.0L, -inf}, {0.1L, 1.0L}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double factors[][2] = {{0.0, 1.0}, {1.0, 0.0}, {-1.0, 1.0}, {1.0, -2.0}, {nan, 1.0},
+                               {1.0, nan}, {inf, 1.0}, {1.0, -inf}, {0.1, 1.0}};
   for (auto [hf, wf] : factors) {
     Bitmap32 b = Numbered(6, 4);
     ResampleNearest(b, hf, wf);
@@ -163,16 +164,16 @@ TEST(ResampleNearest, SizesOfZeroOrBelowOrNotANumberGiveEmpty) {
     EXPECT_EQ(b.Height(), 0);
   }
   Bitmap32 narrow = Numbered(1, 4);
-  ResampleNearest(narrow, 1.0L, 0.9L);
+  ResampleNearest(narrow, 1.0, 0.9);
   EXPECT_TRUE(narrow.Empty());
   Bitmap32 empty;
-  ResampleNearest(empty, 2.0L, 2.0L);
+  ResampleNearest(empty, 2.0, 2.0);
   EXPECT_TRUE(empty.Empty());
 }
 
 TEST(ResampleNearest, ARequestBeyondTheSizeLimitLeavesThePicture) {
   Bitmap32 b = Numbered(1000, 1000);
-  EXPECT_THROW(ResampleNearest(b, 100.0L, 100.0L), std::length_error);
+  EXPECT_THROW(ResampleNearest(b, 100.0, 100.0), std::length_error);
   EXPECT_EQ(b, Numbered(1000, 1000));
 }
 
@@ -180,15 +181,14 @@ TEST(ResampleNearest, ARequestBeyondTheSizeLimitLeavesThePicture) {
 TEST(ResampleNearest, EachTargetPixelCopiesTheSourcePixelItsPositionFallsIn) {
   // Two columns to five: the targets start 0, 0.4, 0.8, 1.2 and 1.6 source columns in.
   Bitmap32 pair = Numbered(2, 1);
-  ResampleNearest(pair, 1.0L, 2.5L);
+  ResampleNearest(pair, 1.0, 2.5);
   ASSERT_EQ(pair.Width(), 5);
   for (int x = 0; x < 5; ++x) EXPECT_EQ(pair.At(x, 0).b, x < 3 ? 0 : 1) << x;
 
   // The image size dialog's example: 521 by 346 to 400 wide with the aspect held is 399 by 266
   // (the factors are double quotients, 400 / 521 rounded downward).
   Bitmap32 photo = Numbered(521, 346);
-  ResampleNearest(photo, static_cast<long double>(266.0 / 346.0),
-                  static_cast<long double>(400.0 / 521.0));
+  ResampleNearest(photo, 266.0 / 346.0, 400.0 / 521.0);
   ASSERT_EQ(photo.Width(), 399);
   ASSERT_EQ(photo.Height(), 266);
   const struct {
@@ -203,20 +203,20 @@ TEST(ResampleNearest, EachTargetPixelCopiesTheSourcePixelItsPositionFallsIn) {
 // The same rule for every pixel at other factors: unit, growing, shrinking, mixed, and two
 // columns of 101.
 TEST(ResampleNearest, EveryTargetPixelFollowsTheRule) {
-  const long double factors[][2] = {{1.0L, 1.0L},   {2.0L, 2.0L},  {0.5L, 0.5L},
-                                    {1.37L, 0.73L}, {0.3L, 2.49L}, {1.0L, 0.02L}};
+  const Extended factors[][2] = {
+      {1, 1}, {2, 2}, {0.5_ext, 0.5_ext}, {1.37_ext, 0.73_ext}, {0.3_ext, 2.49_ext}, {1, 0.02_ext}};
   constexpr int w = 101, h = 57;
   for (auto [hf, wf] : factors) {
     Bitmap32 b = Numbered(w, h);
     ResampleNearest(b, hf, wf);
-    const int nw = static_cast<int>(w * wf), nh = static_cast<int>(h * hf);
+    const int nw = Trunc(wf * w), nh = Trunc(hf * h);
     ASSERT_EQ(b.Width(), nw);
     ASSERT_EQ(b.Height(), nh);
     for (int y = 0; y < nh; ++y)
       for (int x = 0; x < nw; ++x)
         ASSERT_EQ(b.At(x, y), (Pixel{static_cast<std::uint8_t>(x * w / nw),
                                      static_cast<std::uint8_t>(y * h / nh), 7, 255}))
-            << hf << " " << wf << " at " << x << "," << y;
+            << static_cast<double>(hf) << " " << static_cast<double>(wf) << " at " << x << "," << y;
   }
 }
 

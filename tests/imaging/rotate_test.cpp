@@ -17,14 +17,14 @@ constexpr double kAnticlockwise = std::numbers::pi / 2;
 // The turn the slow way: both canvases built, every pixel through sine and cosine.
 std::optional<Bitmap32> ReferenceRotate(const Bitmap32& s, int cx, int cy, double theta) {
   const int w = s.Width(), h = s.Height();
-  const Extended d = std::sqrt(static_cast<Extended>(h * h + w * w));
+  const Extended d = Sqrt(static_cast<Extended>(h * h + w * w));
   const int padX = Round((d - w) / 2), padY = Round((d - h) / 2);
   Bitmap32 a(w + 2 * padX, h + 2 * padY, kRotationFill);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) a.At(x + padX, y + padY) = s.At(x, y);
   const int ax = cx + padX, ay = cy + padY;
-  const Extended sn = std::sin(static_cast<Extended>(theta));
-  const Extended c = std::cos(static_cast<Extended>(theta));
+  const Extended sn = std::sin(theta);
+  const Extended c = std::cos(theta);
   Bitmap32 b(a.Width(), a.Height(), kRotationFill);
   int top = -1, left = -1;
   for (int y = 0; y < b.Height(); ++y)

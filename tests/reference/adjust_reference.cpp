@@ -27,7 +27,7 @@ Bitmap32 ZonedReference(const Bitmap32& source, PanelLayout layout) {
 Bitmap32 Panel2x2Reference(const Bitmap32& source) {
   Bitmap32 base = source;
   Bitmap32 small = source;
-  ResampleNearest(small, 0.5L, 0.5L);
+  ResampleNearest(small, 0.5, 0.5);
   const int w = small.Width(), h = small.Height();
   const auto put = [](Pixel& target, Pixel p, int quadrant) {
     const Pixel q = ColorPanelTinted(p, PanelLayout::Panel2x2, quadrant);
@@ -49,7 +49,7 @@ Bitmap32 Panel2x2Reference(const Bitmap32& source) {
 
 Bitmap32 Panel3x3Reference(const Bitmap32& source) {
   Bitmap32 small = source;
-  ResampleNearest(small, 1.0L / 3, 1.0L / 3);
+  ResampleNearest(small, Extended(1) / 3, Extended(1) / 3);
   if (small.Empty()) return Bitmap32();
   const int w = small.Width(), h = small.Height();
   Bitmap32 out(3 * w, 3 * h);

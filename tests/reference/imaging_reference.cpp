@@ -92,8 +92,8 @@ Hsl RgbToHslReference(int red, int green, int blue) {
 
 Rgb HslToRgbReference(int h, int s, int l) {
   if (h < 0 || h > 359 || s < 0 || s > 100 || l < 0 || l > 100) return Rgb{};
-  const auto up = [](int n) { return Round(static_cast<Extended>(n) * 4.25L); };
-  const auto down = [](int n) { return Round(255 - static_cast<Extended>(n) * 4.25L); };
+  const auto up = [](int n) { return Round(static_cast<Extended>(n) * 4.25_ext); };
+  const auto down = [](int n) { return Round(255 - static_cast<Extended>(n) * 4.25_ext); };
   int c[3];
   if (h <= 60) {
     c[0] = 255, c[1] = up(h), c[2] = 0;
