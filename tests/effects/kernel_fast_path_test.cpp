@@ -1,4 +1,4 @@
-// The banded kernel and emboss passes, with and without AVX2, against their plain references.
+// The banded kernel and emboss passes on every vector target against their plain references.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +53,29 @@ TEST(KernelFastPath, EqualsTheReferencesAtAwkwardSizes) {
           ASSERT_EQ(PopArt(in, k), KernelGradientPlain(in, k, Gradient::RightMinusLeftSobel));
         }
   });
+}
+
+// The effects' gradients count the middle row once or twice; heavier ones up to what the byte
+// pairs hold, on columns two pixels apart that differ most.
+TEST(KernelFastPath, GradientRowsWithHeavierMiddlesEqualThePlainRow) {
+  const int w = 75;
+  Bitmap32 in = RandomPicture(w, 3, 5);
+  for (int x = 0; x < w; x += 9) in.At(x, 1) = Pixel{255, 0, 255, 0};
+  for (const ColumnGradient gradient : {ColumnGradient{1, 1}, {2, -1}, {17, -1}, {64, 1}}) {
+    const auto pass = KernelRowPass::Make({-1, 0, 1, 2, 0, -2, 1, 0, -1}, gradient);
+    ASSERT_TRUE(pass);
+    const auto run = [&] {
+      Bitmap32 out(w, 1);
+      pass->Row(in.ScanLine(0), in.ScanLine(1), in.ScanLine(2), w, out.ScanLine(0));
+      return out;
+    };
+    Bitmap32 plain;
+    {
+      const FastPathVariant variant(std::int64_t{0});
+      plain = run();
+    }
+    ForEachVectorTarget([&] { ASSERT_EQ(run(), plain) << gradient.middle; });
+  }
 }
 
 TEST(EmbossFastPath, EqualsTheReferenceAtAwkwardSizes) {
