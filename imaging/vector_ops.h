@@ -56,6 +56,42 @@ HWY_INLINE hn::Vec<D> HalfRoundsUp(D d, hn::Vec<D> v, const std::uint8_t* table,
   return hn::And((bits >> hn::BitCast(d, hundreds)), hn::Set(d, 1));
 }
 
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+// PairSums's instruction, for each width of vector the target has.
+HWY_INLINE __m128i MultiplyAddBytePairs(__m128i xy, __m128i weights) {
+  return _mm_maddubs_epi16(xy, weights);
+}
+#if HWY_TARGET != HWY_SSE4
+HWY_INLINE __m256i MultiplyAddBytePairs(__m256i xy, __m256i weights) {
+  return _mm256_maddubs_epi16(xy, weights);
+}
+#endif
+#if HWY_TARGET == HWY_AVX3
+HWY_INLINE __m512i MultiplyAddBytePairs(__m512i xy, __m512i weights) {
+  return _mm512_maddubs_epi16(xy, weights);
+}
+#endif
+#endif
+
+// Each pair of unsigned bytes in xy times the pair of signed bytes in weights, added into one
+// 16-bit lane: the caller sees to it that no sum leaves 16 bits. Highway has no such multiply; on
+// x86-64 one instruction does what the portable form takes six steps for.
+template <class D>
+HWY_INLINE hn::Vec<D> PairSums(D d, hn::Vec<hn::Repartition<std::uint8_t, D>> xy,
+                               hn::Vec<D> weights) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+  (void)d;
+  return hn::Vec<D>{MultiplyAddBytePairs(xy.raw, weights.raw)};
+#else
+  const hn::RebindToUnsigned<D> du;
+  const auto pairs = hn::BitCast(du, xy);
+  const auto x = hn::BitCast(d, hn::And(pairs, hn::Set(du, 0xFF)));
+  const auto y = hn::BitCast(d, hn::ShiftRight<8>(pairs));
+  return hn::Add(hn::Mul(x, hn::ShiftRight<8>(hn::ShiftLeft<8>(weights))),
+                 hn::Mul(y, hn::ShiftRight<8>(weights)));
+#endif
+}
+
 }  // namespace quillane::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 #endif

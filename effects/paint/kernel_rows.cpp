@@ -153,31 +153,6 @@ namespace quillane::HWY_NAMESPACE {
 #if QUILLANE_VECTOR_TARGET
 namespace {
 
-// Each pair of bytes in xy times the pair of signed bytes in weights, added into one 16-bit
-// lane; the weights are chosen so that no sum leaves 16 bits. Highway has no such multiply; on
-// x86-64 one instruction does what the portable form takes six steps for.
-template <class D>
-HWY_INLINE hn::Vec<D> PairSums(D d, hn::Vec<hn::Repartition<std::uint8_t, D>> xy,
-                               hn::Vec<D> weights) {
-#if HWY_TARGET == HWY_AVX3
-  (void)d;
-  return hn::Vec<D>{_mm512_maddubs_epi16(xy.raw, weights.raw)};
-#elif HWY_TARGET == HWY_AVX2
-  (void)d;
-  return hn::Vec<D>{_mm256_maddubs_epi16(xy.raw, weights.raw)};
-#elif HWY_TARGET == HWY_SSE4
-  (void)d;
-  return hn::Vec<D>{_mm_maddubs_epi16(xy.raw, weights.raw)};
-#else
-  const hn::RebindToUnsigned<D> du;
-  const auto pairs = hn::BitCast(du, xy);
-  const auto x = hn::BitCast(d, hn::And(pairs, hn::Set(du, 0xFF)));
-  const auto y = hn::BitCast(d, hn::ShiftRight<8>(pairs));
-  return hn::Add(hn::Mul(x, hn::ShiftRight<8>(hn::ShiftLeft<8>(weights))),
-                 hn::Mul(y, hn::ShiftRight<8>(weights)));
-#endif
-}
-
 // The weights as PairSums wants them: byte pairs of (left, right), (above, below) or (centre, 0)
 // neighbours, interleaved from two loads. Whichever two weights share a pair, their magnitudes
 // add up to at most 128, so no pair's sum of products saturates (128 * 255 < 32768), and neither
@@ -204,6 +179,23 @@ HWY_INLINE void AddPair(D d, V8 xy0, V8 xy1, hn::Vec<D> weights, hn::Vec<D>& lo,
   hi = hn::Add(hi, PairSums(d, xy1, weights));
 }
 
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+// Deinterleaved's instruction, for each width of vector the target has.
+HWY_INLINE __m128i PackBlocks(__m128i lo, __m128i hi) {
+  return _mm_packus_epi16(lo, hi);
+}
+#if HWY_TARGET != HWY_SSE4
+HWY_INLINE __m256i PackBlocks(__m256i lo, __m256i hi) {
+  return _mm256_packus_epi16(lo, hi);
+}
+#endif
+#if HWY_TARGET == HWY_AVX3
+HWY_INLINE __m512i PackBlocks(__m512i lo, __m512i hi) {
+  return _mm512_packus_epi16(lo, hi);
+}
+#endif
+#endif
+
 // The sums of the bytes interleaved within each 128-bit block, clamped to 0..255 and put back in
 // their places: lo holds the first eight bytes of every block, hi the last eight. Highway's
 // demotions keep no such block order; the x86 instruction that does is one of seven the portable
@@ -212,15 +204,9 @@ template <class D>
 HWY_INLINE hn::Vec<hn::Repartition<std::uint8_t, D>> Deinterleaved(D d, hn::Vec<D> lo,
                                                                    hn::Vec<D> hi) {
   const hn::Repartition<std::uint8_t, D> d8;
-#if HWY_TARGET == HWY_AVX3
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
   (void)d;
-  return hn::Vec<decltype(d8)>{_mm512_packus_epi16(lo.raw, hi.raw)};
-#elif HWY_TARGET == HWY_AVX2
-  (void)d;
-  return hn::Vec<decltype(d8)>{_mm256_packus_epi16(lo.raw, hi.raw)};
-#elif HWY_TARGET == HWY_SSE4
-  (void)d;
-  return hn::Vec<decltype(d8)>{_mm_packus_epi16(lo.raw, hi.raw)};
+  return hn::Vec<decltype(d8)>{PackBlocks(lo.raw, hi.raw)};
 #else
   const auto zero = hn::Zero(d);
   const auto top = hn::Set(d, 255);
@@ -298,9 +284,11 @@ HWY_INLINE void Row(D d, const Weights<D>& k, const std::uint8_t* above, const s
 
 bool VectorKernelRow(const std::int8_t* pairs, const ColumnGradient* gradient,
                      const std::uint8_t* const rows[3], int w, std::uint8_t* out) {
-  const hn::ScalableTag<std::int16_t> d;
+  // At most 256 bits: on the AVX-512 processor measured, 512-bit vectors made realism a tenth
+  // slower than 256-bit ones (and the gradients a little faster).
+  const hn::CappedTag<std::int16_t, 16> d;
   if (4 * (w - 2) < static_cast<int>(hn::Lanes(d) * 2)) return false;
-  Weights<hn::ScalableTag<std::int16_t>> k;
+  Weights<hn::CappedTag<std::int16_t, 16>> k;
   for (int p = 0; p < 5; ++p) {
     k.pair[p] = BytePair(d, pairs[2 * p], pairs[2 * p + 1]);
     k.used[p] = pairs[2 * p] != 0 || pairs[2 * p + 1] != 0;
