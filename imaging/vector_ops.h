@@ -92,6 +92,35 @@ HWY_INLINE hn::Vec<D> PairSums(D d, hn::Vec<hn::Repartition<std::uint8_t, D>> xy
 #endif
 }
 
+// The gray value of each 0xAARRGGBB pixel in v, in its 32-bit lane (the upper bytes zero): the
+// weighted sum 30 R + 59 G + 11 B over 100, rounded as GrayValue rounds it, the exact halves
+// settled from table (GrayHalfRoundsUp()); gather as for TableWords. Each pixel is two 16-bit
+// lanes, G:B and A:R, so the sum takes one pairwise multiply-add and one add and lands in the
+// even lane; the 16-bit work then runs on every lane, the odd ones holding zeros. With s the
+// sum, the level is (s + 49) / 100 but for an exact half (s = 100 k + 50), where (s + 50) / 100
+// is larger and the table decides; a vector with exact halves in it settles them all at once.
+template <class D>
+HWY_INLINE hn::Vec<D> GrayWords(D d, hn::Vec<D> v, const std::uint8_t* table, bool gather) {
+  const hn::Repartition<std::uint16_t, D> d16;
+  const hn::RebindToSigned<decltype(d16)> di16;
+  const auto weighted =
+      hn::BitCast(d, PairSums(di16, hn::BitCast(hn::Repartition<std::uint8_t, D>(), v),
+                              hn::BitCast(di16, hn::Set(d, 0x001E3B0Bu))));
+  const auto sum = hn::BitCast(
+      d16, hn::And(hn::Add(weighted, hn::ShiftRight<16>(weighted)), hn::Set(d, 0xFFFF)));
+  // (t * 5243) >> 19 is t / 100 for every t up to 43000.
+  const auto scale = hn::Set(d16, 5243);
+  const auto t = hn::Add(sum, hn::Set(d16, 49));
+  auto level = hn::ShiftRight<3>(hn::MulHigh(t, scale));
+  const auto above = hn::ShiftRight<3>(hn::MulHigh(hn::Add(t, hn::Set(d16, 1)), scale));
+  const auto halves = hn::Lt(hn::BitCast(di16, level), hn::BitCast(di16, above));
+  if (!hn::AllFalse(di16, halves))
+    level = hn::Add(
+        level, hn::BitCast(d16, hn::IfThenElseZero(
+                                    halves, hn::BitCast(di16, HalfRoundsUp(d, v, table, gather)))));
+  return hn::BitCast(d, level);
+}
+
 }  // namespace quillane::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 #endif
