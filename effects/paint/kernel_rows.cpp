@@ -153,24 +153,37 @@ namespace quillane::HWY_NAMESPACE {
 #if QUILLANE_VECTOR_TARGET
 namespace {
 
-// The weights as PairSums wants them: byte pairs of (left, right), (above, below) or (centre, 0)
-// neighbours, interleaved from two loads. Whichever two weights share a pair, their magnitudes
-// add up to at most 128, so no pair's sum of products saturates (128 * 255 < 32768), and neither
-// does the sum of all five.
-template <class D>
-struct Weights {
-  hn::Vec<D> pair[5];
-  bool used[5];
-  hn::Vec<D> gradientSide;
-  hn::Vec<D> gradientMiddle;
-};
-
+// The pair of signed bytes (first, second) in every 16-bit lane.
 template <class D>
 HWY_INLINE hn::Vec<D> BytePair(D d, int first, int second) {
   return hn::Set(d,
                  static_cast<std::int16_t>(static_cast<std::uint16_t>(
                      (static_cast<std::uint8_t>(second) << 8) | static_cast<std::uint8_t>(first))));
 }
+
+// The weights as PairSums wants them: byte pairs of (left, right), (above, below) or (centre, 0)
+// neighbours, interleaved from two loads. Whichever two weights share a pair, their magnitudes
+// add up to at most 128, so no pair's sum of products saturates (128 * 255 < 32768), and neither
+// does the sum of all five.
+template <class D>
+struct Weights {
+  // Built here rather than member by member: an implicit constructor would lack the target's
+  // instructions, which ARM's compiler refuses to inline vectors into.
+  HWY_INLINE Weights(D d, const std::int8_t* pairs, const ColumnGradient* gradient)
+      : pair{BytePair(d, pairs[0], pairs[1]), BytePair(d, pairs[2], pairs[3]),
+             BytePair(d, pairs[4], pairs[5]), BytePair(d, pairs[6], pairs[7]),
+             BytePair(d, pairs[8], pairs[9])},
+        gradientSide(gradient ? BytePair(d, gradient->sign, -gradient->sign) : hn::Zero(d)),
+        gradientMiddle(gradient ? BytePair(d, gradient->sign * gradient->middle,
+                                           -gradient->sign * gradient->middle)
+                                : hn::Zero(d)) {
+    for (int p = 0; p < 5; ++p) used[p] = pairs[2 * p] != 0 || pairs[2 * p + 1] != 0;
+  }
+  hn::Vec<D> pair[5];
+  bool used[5];
+  hn::Vec<D> gradientSide;
+  hn::Vec<D> gradientMiddle;
+};
 
 // lo and hi gain the pair's weighted sums of the bytes interleaved in xy0 and xy1.
 template <class D, class V8>
@@ -288,20 +301,11 @@ bool VectorKernelRow(const std::int8_t* pairs, const ColumnGradient* gradient,
   // slower than 256-bit ones (and the gradients a little faster).
   const hn::CappedTag<std::int16_t, 16> d;
   if (4 * (w - 2) < static_cast<int>(hn::Lanes(d) * 2)) return false;
-  Weights<hn::CappedTag<std::int16_t, 16>> k;
-  for (int p = 0; p < 5; ++p) {
-    k.pair[p] = BytePair(d, pairs[2 * p], pairs[2 * p + 1]);
-    k.used[p] = pairs[2 * p] != 0 || pairs[2 * p + 1] != 0;
-  }
-  if (!gradient) {
-    k.gradientSide = k.gradientMiddle = hn::Zero(d);
+  const Weights<hn::CappedTag<std::int16_t, 16>> k(d, pairs, gradient);
+  if (gradient)
+    Row<true>(d, k, rows[0], rows[1], rows[2], w, out);
+  else
     Row<false>(d, k, rows[0], rows[1], rows[2], w, out);
-    return true;
-  }
-  k.gradientSide = BytePair(d, gradient->sign, -gradient->sign);
-  k.gradientMiddle =
-      BytePair(d, gradient->sign * gradient->middle, -gradient->sign * gradient->middle);
-  Row<true>(d, k, rows[0], rows[1], rows[2], w, out);
   return true;
 }
 #else
