@@ -1,12 +1,16 @@
+// Brume's draws, made a row at a time: a plain loop with several lanes of the generator side by
+// side, and a vector body with one lane per pixel of a vector.
+//
+// Highway compiles this file once for each vector target (foreach_target.h includes it again),
+// so the plain part stands behind its own guard.
+#ifndef QUILLANE_EFFECTS_PAINT_BRUME_PLAIN
+#define QUILLANE_EFFECTS_PAINT_BRUME_PLAIN
+
 #include "effects/paint/brume.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "effects/registry.h"
 #include "imaging/parallel.h"
@@ -42,9 +46,6 @@ inline std::uint32_t Scaled(std::uint32_t seed, std::uint32_t range) {
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(range) * seed) >> 32);
 }
 
-// A row's output: pixels 1 .. width-1 of row y from the draws that follow seed.
-using BrumeRow = void (*)(const Bitmap32& source, int scope, int y, std::uint32_t seed, Pixel* row);
-
 // Lanes of the generator run side by side, each kLanes steps ahead of the last, so that the
 // next value never waits on the one before.
 constexpr int kLanes = 8;
@@ -78,79 +79,102 @@ void PlainBrumeRow(const Bitmap32& source, int scope, int y, std::uint32_t seed,
   for (int i = 0; x < w; ++x, i += 2) Pick(source, scope, y, x, lane[i], lane[i + 1], row);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The upper halves of range * seed for eight seeds.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Scaled8(__m256i seeds, __m256i range) {
-  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(seeds, range), 32);
-  const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(seeds, 32), range);
-  return _mm256_blend_epi32(even, odd, 0xAA);
+}  // namespace
+}  // namespace quillane
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "effects/paint/brume.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "imaging/vector_ops.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+#if QUILLANE_VECTOR_TARGET
+namespace {
+
+// The upper halves of range * seed for every seed.
+template <class D>
+HWY_INLINE hn::Vec<D> ScaledSeeds(D d, hn::Vec<D> seeds, hn::Vec<D> range) {
+  const hn::Repartition<std::uint64_t, D> d64;
+  const auto even = hn::ShiftRight<32>(hn::MulEven(seeds, range));
+  const auto odd = hn::MulEven(hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(d64, seeds))), range);
+  return hn::OddEven(hn::BitCast(d, odd), hn::BitCast(d, even));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Clamp8(__m256i v, __m256i high) {
-  return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), high);
-}
+}  // namespace
 
-// Eight pixels a round: one register holds their row draws and another their column draws, and
-// every lane moves 16 steps on after the round. The picked pixels are fetched one by one by
-// their index in the picture (which 32 bits hold for any picture the program accepts): the
-// gather instruction was three times slower here.
-[[gnu::target("avx2")]] void Avx2BrumeRow(const Bitmap32& source, int scope, int y,
-                                          std::uint32_t seed, Pixel* row) {
+// Pixels 1 .. width-1 of row y from the draws that follow seed, a vector of pixels a round: one
+// vector holds their row draws and another their column draws, and every lane moves on by twice
+// the number of lanes after the round. The picked pixels are fetched one by one by their index in
+// the picture (which 32 bits hold for any picture the program accepts): the AVX2 gather
+// instruction was three times slower here.
+void VectorBrumeRow(const Bitmap32& source, int scope, int y, std::uint32_t seed, Pixel* row) {
   static_assert(Bitmap32::kMaxPixels <= std::int64_t{1} << 31);
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const int lanes = static_cast<int>(hn::Lanes(d));
   const int w = source.Width();
   const int h = source.Height();
-  alignas(32) std::uint32_t rowSeeds[8], columnSeeds[8];
-  for (int i = 0; i < 8; ++i) {
+  HWY_ALIGN std::uint32_t rowSeeds[hn::MaxLanes(d)], columnSeeds[hn::MaxLanes(d)];
+  for (int i = 0; i < lanes; ++i) {
     rowSeeds[i] = seed = kMultiplier * seed + 1;
     columnSeeds[i] = seed = kMultiplier * seed + 1;
   }
-  constexpr Affine ahead = Steps(16);
-  const __m256i mul = _mm256_set1_epi32(static_cast<int>(ahead.mul));
-  const __m256i add = _mm256_set1_epi32(static_cast<int>(ahead.add));
-  const __m256i range = _mm256_set1_epi32(scope + 3);
-  const __m256i rowShift = _mm256_set1_epi32(y - scope);
-  const __m256i lastRow = _mm256_set1_epi32(h - 1);
-  const __m256i lastColumn = _mm256_set1_epi32(w - 1);
-  const __m256i width = _mm256_set1_epi32(w);
-  // x - scope for the eight pixels of a round.
-  __m256i columnShift =
-      _mm256_add_epi32(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(-scope));
-  __m256i rows = _mm256_load_si256(reinterpret_cast<const __m256i*>(rowSeeds));
-  __m256i columns = _mm256_load_si256(reinterpret_cast<const __m256i*>(columnSeeds));
+  const Affine ahead = Steps(2 * static_cast<std::uint64_t>(lanes));
+  const auto mul = hn::Set(d, ahead.mul);
+  const auto add = hn::Set(d, ahead.add);
+  const auto range = hn::Set(d, static_cast<std::uint32_t>(scope + 3));
+  const auto rowShift = hn::Set(di, y - scope);
+  const auto zero = hn::Zero(di);
+  const auto lastRow = hn::Set(di, h - 1);
+  const auto lastColumn = hn::Set(di, w - 1);
+  const auto width = hn::Set(di, w);
+  // x - scope for the pixels of a round.
+  auto columnShift = hn::Add(hn::Iota(di, 1), hn::Set(di, -scope));
+  auto rows = hn::Load(d, rowSeeds);
+  auto columns = hn::Load(d, columnSeeds);
   const Pixel* data = source.Data();
   int x = 1;
-  for (; x + 8 <= w; x += 8) {
-    const __m256i ry = Clamp8(_mm256_add_epi32(Scaled8(rows, range), rowShift), lastRow);
-    const __m256i rx = Clamp8(_mm256_add_epi32(Scaled8(columns, range), columnShift), lastColumn);
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ry, width), rx);
-    alignas(32) std::uint32_t index[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
-    for (int i = 0; i < 8; ++i) {
+  for (; x + lanes <= w; x += lanes) {
+    const auto ry = hn::Min(
+        hn::Max(hn::Add(hn::BitCast(di, ScaledSeeds(d, rows, range)), rowShift), zero), lastRow);
+    const auto rx = hn::Min(
+        hn::Max(hn::Add(hn::BitCast(di, ScaledSeeds(d, columns, range)), columnShift), zero),
+        lastColumn);
+    HWY_ALIGN std::uint32_t index[hn::MaxLanes(d)];
+    hn::Store(hn::BitCast(d, hn::Add(hn::Mul(ry, width), rx)), d, index);
+    for (int i = 0; i < lanes; ++i) {
       std::uint32_t picked;
       std::memcpy(&picked, data + index[i], 4);
       picked |= 0xFF000000u;
       std::memcpy(static_cast<void*>(row + x + i), &picked, 4);
     }
-    rows = _mm256_add_epi32(_mm256_mullo_epi32(rows, mul), add);
-    columns = _mm256_add_epi32(_mm256_mullo_epi32(columns, mul), add);
-    columnShift = _mm256_add_epi32(columnShift, _mm256_set1_epi32(8));
+    rows = hn::Add(hn::Mul(rows, mul), add);
+    columns = hn::Add(hn::Mul(columns, mul), add);
+    columnShift = hn::Add(columnShift, hn::Set(di, lanes));
   }
   if (x == w) return;
   // The last few pixels take the lanes in order.
-  _mm256_store_si256(reinterpret_cast<__m256i*>(rowSeeds), rows);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(columnSeeds), columns);
+  hn::Store(rows, d, rowSeeds);
+  hn::Store(columns, d, columnSeeds);
   for (int i = 0; x < w; ++x, ++i) Pick(source, scope, y, x, rowSeeds[i], columnSeeds[i], row);
 }
-#endif
-
-BrumeRow ChooseRow() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return Avx2BrumeRow;
-#endif
-  return PlainBrumeRow;
+#else
+void VectorBrumeRow(const Bitmap32& source, int scope, int y, std::uint32_t seed, Pixel* row) {
+  PlainBrumeRow(source, scope, y, seed, row);
 }
+#endif
 
-}  // namespace
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quillane {
+
+HWY_EXPORT(VectorBrumeRow);
 
 std::uint32_t RandomDraw(std::uint32_t& seed, std::uint32_t range) {
   seed = kMultiplier * seed + 1;
@@ -183,11 +207,14 @@ void BrumeInto(const Bitmap32& source, int scope, std::uint32_t& seed, Bitmap32&
   const std::uint64_t perRow = 2 * static_cast<std::uint64_t>(w - 1);
   const std::uint32_t start = seed;
   const Affine nextRow = Steps(perRow);
-  const BrumeRow brumeRow = ChooseRow();
+  const bool vectors = UseVectors();
   ParallelRows(1, h, static_cast<std::size_t>(w) * 3, [&](int y0, int y1) {
     std::uint32_t rowSeed = RandomJump(start, perRow * static_cast<std::uint64_t>(y0 - 1));
     for (int y = y0; y < y1; ++y, rowSeed = nextRow(rowSeed))
-      brumeRow(source, scope, y, rowSeed, out.ScanLine(y));
+      if (vectors)
+        HWY_DYNAMIC_DISPATCH(VectorBrumeRow)(source, scope, y, rowSeed, out.ScanLine(y));
+      else
+        PlainBrumeRow(source, scope, y, rowSeed, out.ScanLine(y));
   });
   seed = RandomJump(start, perRow * static_cast<std::uint64_t>(h - 1));
 }
@@ -237,3 +264,4 @@ const EffectSpec& BrumeEffect() {
 }
 
 }  // namespace quillane
+#endif

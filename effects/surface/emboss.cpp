@@ -1,19 +1,22 @@
 // Emboss in one pass over bands of rows, each output row written once. The relief bytes and
-// their gray value are worked out in bytes and 16-bit numbers, many at once; the variant for
-// processors with AVX2 is chosen once per run of the effect.
+// their gray value are worked out many at once in a vector body, with the plain loop beside it
+// as the reference.
+//
+// Highway compiles this file once for each vector target (foreach_target.h includes it again),
+// so the plain part stands behind its own guard.
+#ifndef QUILLANE_EFFECTS_SURFACE_EMBOSS_PLAIN
+#define QUILLANE_EFFECTS_SURFACE_EMBOSS_PLAIN
+
 #include "effects/surface/emboss.h"
+
+#include <hwy/cache_control.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "effects/registry.h"
-#include "imaging/gray_half_avx2.h"
 #include "imaging/numeric.h"
 #include "imaging/parallel.h"
 #include "imaging/row_pass.h"
@@ -40,106 +43,92 @@ void PlainReliefRow(const Pixel* p, const Pixel* q, int n, int lift, Pixel* out)
   ConvertRowToGray(out, n);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The relief bytes of eight pixels. In saturating byte arithmetic, with lift 0..255, exactly
-// one of (p -sat q +sat lift) -sat (q -sat p) and (q -sat p) -sat lift can be above 0, and it
-// is min(255, |p - q + lift|).
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Relief8(const std::uint8_t* p,
-                                                                   const std::uint8_t* q,
-                                                                   __m256i lift) {
-  const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i qv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-  const __m256i pq = _mm256_subs_epu8(pv, qv);
-  const __m256i qp = _mm256_subs_epu8(qv, pv);
-  return _mm256_or_si256(_mm256_subs_epu8(_mm256_adds_epu8(pq, lift), qp),
-                         _mm256_subs_epu8(qp, lift));
+}  // namespace
+}  // namespace quillane
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "effects/surface/emboss.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "imaging/vector_ops.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+#if QUILLANE_VECTOR_TARGET
+namespace {
+
+// The gray relief pixels from one vector of pixels p and their neighbours q. In saturating byte
+// arithmetic, with lift 0..255, exactly one of (p -sat q +sat lift) -sat (q -sat p) and
+// (q -sat p) -sat lift can be above 0, and it is min(255, |p - q + lift|).
+template <class D>
+HWY_INLINE hn::Vec<D> Relief(D d, const Pixel* p, const Pixel* q,
+                             hn::Vec<hn::Repartition<std::uint8_t, D>> lift,
+                             const std::uint8_t* table, bool gather) {
+  const hn::Repartition<std::uint8_t, D> d8;
+  const auto pv = hn::LoadU(d8, reinterpret_cast<const std::uint8_t*>(p));
+  const auto qv = hn::LoadU(d8, reinterpret_cast<const std::uint8_t*>(q));
+  const auto pq = hn::SaturatedSub(pv, qv);
+  const auto qp = hn::SaturatedSub(qv, pv);
+  const auto relief =
+      hn::Or(hn::SaturatedSub(hn::SaturatedAdd(pq, lift), qp), hn::SaturatedSub(qp, lift));
+  const auto gray = hn::BitCast(d8, GrayWords(d, hn::BitCast(d, relief), table, gather));
+  // Byte 1 of each gray word is 0, taking alpha's place until the Or.
+  alignas(16) static constexpr std::uint8_t kSpread[16] = {0, 0, 0, 1, 4,  4,  4,  5,
+                                                           8, 8, 8, 9, 12, 12, 12, 13};
+  return hn::Or(hn::BitCast(d, hn::TableLookupBytes(gray, hn::LoadDup128(d8, kSpread))),
+                hn::Set(d, 0xFF000000u));
 }
 
-// 100 times the weighted sums of eight pixels, 30 R + 59 G + 11 B, in 32-bit lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Sums8(__m256i v) {
-  return _mm256_madd_epi16(_mm256_maddubs_epi16(v, _mm256_set1_epi32(0x001E3B0B)),
-                           _mm256_set1_epi16(1));
-}
+}  // namespace
 
-// Sixteen gray pixels into gray0 (pixels 0-7) and gray1 (8-15). With s the sum, the level is
-// (s + 49) / 100 but for an exact half (s = 100 k + 50), where (s + 50) / 100 is larger and the
-// table decides; (t * 5243) >> 19 is t / 100 for every t up to 43000.
-[[gnu::target("avx2"), gnu::always_inline]] inline void Gray16(const std::uint8_t* p,
-                                                               const std::uint8_t* q, __m256i lift,
-                                                               const std::uint8_t* table,
-                                                               __m256i& gray0, __m256i& gray1) {
-  const __m256i v0 = Relief8(p, q, lift);
-  const __m256i v1 = Relief8(p + 32, q + 32, lift);
-  // Packing works within halves of the register: lane 0 holds pixels 0-3 and 8-11, lane 1
-  // pixels 4-7 and 12-15.
-  const __m256i s = _mm256_packus_epi32(Sums8(v0), Sums8(v1));
-  const __m256i scale = _mm256_set1_epi16(5243);
-  const __m256i t = _mm256_add_epi16(s, _mm256_set1_epi16(49));
-  __m256i level = _mm256_srli_epi16(_mm256_mulhi_epu16(t, scale), 3);
-  const __m256i above =
-      _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(1)), scale), 3);
-  const __m256i whole = _mm256_cmpeq_epi16(level, above);
-  // Exact halves are rare enough that most groups have none.
-  if (_mm256_movemask_epi8(whole) != -1)
-    level = _mm256_add_epi16(level, _mm256_andnot_si256(whole, HalfRoundsUp16(v0, v1, table)));
-  const __m256i alpha = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF000000u));
-  const __m256i first = _mm256_setr_epi8(0, 0, 0, -1, 2, 2, 2, -1, 4, 4, 4, -1, 6, 6, 6, -1, 0, 0,
-                                         0, -1, 2, 2, 2, -1, 4, 4, 4, -1, 6, 6, 6, -1);
-  const __m256i second =
-      _mm256_setr_epi8(8, 8, 8, -1, 10, 10, 10, -1, 12, 12, 12, -1, 14, 14, 14, -1, 8, 8, 8, -1, 10,
-                       10, 10, -1, 12, 12, 12, -1, 14, 14, 14, -1);
-  gray0 = _mm256_or_si256(_mm256_shuffle_epi8(level, first), alpha);
-  gray1 = _mm256_or_si256(_mm256_shuffle_epi8(level, second), alpha);
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline void Store16(std::uint8_t* out, __m256i gray0,
-                                                                __m256i gray1) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), gray0);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), gray1);
-}
-
-// n >= 16 pixels in groups of sixteen, the first and the last overlapping their neighbours.
-// In between the result streams past the caches: it is far larger than they are, and streaming
-// spares reading each line of it before writing it. The band ends with a store fence.
-[[gnu::target("avx2")]] void Avx2ReliefRow(const Pixel* p, const Pixel* q, int n, int lift,
-                                           Pixel* out) {
+// n relief pixels, for lift 0..255, a vector at a time, the first and the last overlapping
+// their neighbours. In between the result streams past the caches: it is far larger than they
+// are, and streaming spares reading each line of it before writing it. The band ends with
+// FlushStream.
+void VectorReliefRow(const Pixel* p, const Pixel* q, int n, int lift, Pixel* out) {
+  // At most 256 bits: on the AVX-512 processor measured, 512-bit vectors made emboss a tenth
+  // slower than 256-bit ones.
+  const hn::CappedTag<std::uint32_t, 8> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
   const auto address = reinterpret_cast<std::uintptr_t>(out);
-  if (n < 16 || address % 4 != 0) {
-    PlainReliefRow(p, q, n, lift, out);
-    return;
-  }
-  const auto* pb = reinterpret_cast<const std::uint8_t*>(p);
-  const auto* qb = reinterpret_cast<const std::uint8_t*>(q);
-  auto* dst = reinterpret_cast<std::uint8_t*>(out);
+  if (n < lanes || address % sizeof(Pixel) != 0) return PlainReliefRow(p, q, n, lift, out);
+  auto* words = reinterpret_cast<std::uint32_t*>(out);
   const std::uint8_t* table = GrayHalfRoundsUp();
-  const __m256i l = _mm256_set1_epi8(static_cast<char>(lift));
-  const int end = 4 * n;
-  __m256i gray0, gray1;
-  Gray16(pb, qb, l, table, gray0, gray1);
-  Store16(dst, gray0, gray1);
-  int j = static_cast<int>((32 - address % 32) % 32);
-  for (; j + 64 <= end; j += 64) {
-    Gray16(pb + j, qb + j, l, table, gray0, gray1);
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + j), gray0);
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + j + 32), gray1);
-  }
-  if (j < end) {
-    Gray16(pb + end - 64, qb + end - 64, l, table, gray0, gray1);
-    Store16(dst + end - 64, gray0, gray1);
-  }
+  const bool gather = HWY_TARGET != HWY_AVX3 || UseAvx512Gathers();
+  const auto l =
+      hn::Set(hn::Repartition<std::uint8_t, decltype(d)>(), static_cast<std::uint8_t>(lift));
+  hn::StoreU(Relief(d, p, q, l, table, gather), d, words);
+  const int bytes = lanes * static_cast<int>(sizeof(Pixel));
+  int x = static_cast<int>((bytes - address % bytes) % bytes / sizeof(Pixel));
+  for (; x + lanes <= n; x += lanes)
+    hn::Stream(Relief(d, p + x, q + x, l, table, gather), d, words + x);
+  if (x < n)
+    hn::StoreU(Relief(d, p + n - lanes, q + n - lanes, l, table, gather), d, words + n - lanes);
+}
+#else
+void VectorReliefRow(const Pixel* p, const Pixel* q, int n, int lift, Pixel* out) {
+  PlainReliefRow(p, q, n, lift, out);
 }
 #endif
 
-using ReliefRow = void (*)(const Pixel*, const Pixel*, int, int, Pixel*);
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quillane {
+
+HWY_EXPORT(VectorReliefRow);
+
+namespace {
 
 // The byte arithmetic wants lift as a byte; other lightings than the window's take the plain
-// variant.
-ReliefRow ChooseReliefRow(int lift) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2() && lift >= 0 && lift <= 255) return Avx2ReliefRow;
-#endif
-  (void)lift;
-  return PlainReliefRow;
+// loop.
+void ReliefRow(const Pixel* p, const Pixel* q, int n, int lift, Pixel* out) {
+  if (UseVectors() && lift >= 0 && lift <= 255)
+    return HWY_DYNAMIC_DISPATCH(VectorReliefRow)(p, q, n, lift, out);
+  PlainReliefRow(p, q, n, lift, out);
 }
 
 }  // namespace
@@ -150,7 +139,6 @@ Bitmap32 emboss(const Bitmap32& source, int lighting, int depth) {
   const int w = width - depth;
   const int h = height - depth;
   if (depth < 1 || w <= 0 || h <= 0) return source;
-  const ReliefRow relief = ChooseReliefRow(lighting + 50);
   Bitmap32 out = ScratchPicture(width, height);
   // Every Q is read from the untouched source, so rows can be done in any order; the result is
   // the one a top-to-bottom pass in place gives. Unvisited pixels keep the source's.
@@ -159,13 +147,11 @@ Bitmap32 emboss(const Bitmap32& source, int lighting, int depth) {
       const Pixel* p = source.ScanLine(y);
       Pixel* row = out.ScanLine(y);
       const int from = y < h ? w : 0;
-      if (y < h) relief(p, source.ScanLine(y + depth) + depth, w, lighting + 50, row);
+      if (y < h) ReliefRow(p, source.ScanLine(y + depth) + depth, w, lighting + 50, row);
       std::memcpy(static_cast<void*>(row + from), p + from,
                   static_cast<std::size_t>(width - from) * sizeof(Pixel));
     }
-#if defined(__x86_64__)
-    _mm_sfence();
-#endif
+    hwy::FlushStream();
   });
   return out;
 }
@@ -222,3 +208,4 @@ const EffectSpec& EmbossEffect() {
 }
 
 }  // namespace quillane
+#endif

@@ -1,4 +1,4 @@
-// The banded kernel and emboss passes, with and without AVX2, against their plain references.
+// The banded kernel and emboss passes on every vector target against their plain references.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +55,29 @@ TEST(KernelFastPath, EqualsTheReferencesAtAwkwardSizes) {
   });
 }
 
+// The effects' gradients count the middle row once or twice; heavier ones up to what the byte
+// pairs hold, on columns two pixels apart that differ most.
+TEST(KernelFastPath, GradientRowsWithHeavierMiddlesEqualThePlainRow) {
+  const int w = 75;
+  Bitmap32 in = RandomPicture(w, 3, 5);
+  for (int x = 0; x < w; x += 9) in.At(x, 1) = Pixel{255, 0, 255, 0};
+  for (const ColumnGradient gradient : {ColumnGradient{1, 1}, {2, -1}, {17, -1}, {64, 1}}) {
+    const auto pass = KernelRowPass::Make({-1, 0, 1, 2, 0, -2, 1, 0, -1}, gradient);
+    ASSERT_TRUE(pass);
+    const auto run = [&] {
+      Bitmap32 out(w, 1);
+      pass->Row(in.ScanLine(0), in.ScanLine(1), in.ScanLine(2), w, out.ScanLine(0));
+      return out;
+    };
+    Bitmap32 plain;
+    {
+      const FastPathVariant variant(std::int64_t{0});
+      plain = run();
+    }
+    ForEachVectorTarget([&] { ASSERT_EQ(run(), plain) << gradient.middle; });
+  }
+}
+
 TEST(EmbossFastPath, EqualsTheReferenceAtAwkwardSizes) {
   ForEachSplit([] {
     for (const auto& [w, h] : kAwkwardSizes)
@@ -69,8 +92,9 @@ TEST(EmbossFastPath, EqualsTheReferenceAtAwkwardSizes) {
 }
 
 // Every relief byte for lightings across the range the byte arithmetic takes, and the gray
-// value of every colour, exact halves included: the same as the plain variant's formula. Even rows
-// are P, odd rows Q: output row 2j, pixel x, is the relief of P(x, 2j) against Q(x + 1, 2j + 1).
+// value of every colour, exact halves included: the same on every target as the plain loop's.
+// Even rows are P, odd rows Q: output row 2j, pixel x, is the relief of P(x, 2j) against
+// Q(x + 1, 2j + 1).
 TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
   Bitmap32 in(257, 512);
   const auto fill = [&in](const auto& p, const auto& q) {
@@ -81,17 +105,22 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
       }
   };
   const auto same = [&in](int lighting) {
-    const Bitmap32 fast = emboss(in, lighting, 1);
-    const FastPathVariant plain(std::int64_t{0});
-    return fast == emboss(in, lighting, 1);
+    Bitmap32 plain;
+    {
+      const FastPathVariant variant(std::int64_t{0});
+      plain = emboss(in, lighting, 1);
+    }
+    ForEachSplit([&] { ASSERT_EQ(emboss(in, lighting, 1), plain) << "lighting " << lighting; });
   };
   const auto gray = [](int v) {
     const auto g = static_cast<std::uint8_t>(v);
     return Pixel{g, g, g, 0};
   };
   fill([&](int x, int) { return gray(x); }, [&](int, int j) { return gray(j); });
-  for (int lighting : {-50, -49, 0, 77, 100, 200, 204, 205})
-    ASSERT_TRUE(same(lighting)) << lighting;
+  for (int lighting : {-50, -49, 0, 77, 100, 200, 204, 205}) {
+    same(lighting);
+    if (HasFatalFailure()) return;
+  }
   // With lighting 200 and P = 5, a Q of 255 - v gives the relief v.
   for (int r = 0; r < 256; ++r) {
     fill(
@@ -102,7 +131,9 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
           return Pixel{static_cast<std::uint8_t>(255 - b), static_cast<std::uint8_t>(255 - g),
                        static_cast<std::uint8_t>(255 - r), 0};
         });
-    ASSERT_TRUE(same(200)) << r;
+    SCOPED_TRACE(::testing::Message() << "red " << r);
+    same(200);
+    if (HasFatalFailure()) return;
   }
 }
 
