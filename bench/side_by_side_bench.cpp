@@ -148,11 +148,13 @@ void PrintTable(const MedianReporter& r) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::printf(
       "\n12-megapixel photo (%d x %d): memcpy %.2f ms = 1x (spread %.0f%%), %.2f ms of "
-      "processor time; load average %.1f on %u cores; widest vectors: %s.\n",
+      "processor time; load average %.1f on %u cores; vectors: %s.\n",
       kWidth, kHeight, floor, r.spreads.count("memcpy") ? r.spreads.at("memcpy") : 0.0, cpuFloor,
       Load(), cores,
-      UseAvx512() ? (UseAvx512Gathers() ? "AVX-512 with gathers" : "AVX-512 without gathers")
-                  : (UseAvx2() ? "AVX2" : "none"));
+      (VectorTargetName(ChosenVectorTarget()) + (ChosenVectorTarget() != HWY_AVX3 ? ""
+                                                 : UseAvx512Gathers()             ? " with gathers"
+                                                                      : " without gathers"))
+          .c_str());
   std::printf(
       "Medians of 5 repetitions, wall-clock time as a multiple of the memcpy's; "
       "cpu x: one thread's processor time\nas a multiple of the memcpy's, which other "

@@ -195,39 +195,12 @@ void EdgeBytes(const std::uint8_t* above, const std::uint8_t* row, const std::ui
   if (j < bytes) EdgeStretch(above + j, row + j, below + j, x0, (bytes - j) / 4, edge + j);
 }
 
-#if HWY_ARCH_X86
-// x86 multiplies unsigned bytes by signed ones and adds each pair in one instruction, which
-// Highway 1.0.3 does not offer; the portable form below takes four, and the pen drawings' cells
-// took some 6% longer with it.
-HWY_INLINE __m128i MulAddBytePairs(__m128i a, __m128i b) {
-  return _mm_maddubs_epi16(a, b);
-}
-#if HWY_TARGET <= HWY_AVX2
-HWY_INLINE __m256i MulAddBytePairs(__m256i a, __m256i b) {
-  return _mm256_maddubs_epi16(a, b);
-}
-#endif
-#if HWY_TARGET <= HWY_AVX3
-HWY_INLINE __m512i MulAddBytePairs(__m512i a, __m512i b) {
-  return _mm512_maddubs_epi16(a, b);
-}
-#endif
-#endif
-
 // 11 blue + 59 green and 30 red in the 16-bit halves of the 0xAARRGGBB words in v.
 template <class D>
 HWY_INLINE hn::Vec<hn::Repartition<std::int16_t, D>> WeightedPairs(D d, hn::Vec<D> v) {
   const hn::Repartition<std::int16_t, D> d16;
-#if HWY_ARCH_X86
-  return hn::Vec<decltype(d16)>{MulAddBytePairs(v.raw, hn::Set(d, 0x001E3B0Bu).raw)};
-#else
-  const hn::Repartition<std::uint16_t, D> du16;
-  const auto v16 = hn::BitCast(du16, v);
-  const auto low = hn::BitCast(d16, hn::And(v16, hn::Set(du16, 0xFF)));
-  const auto high = hn::BitCast(d16, hn::ShiftRight<8>(v16));
-  return hn::Add(hn::Mul(low, hn::BitCast(d16, hn::Set(d, 0x001E000Bu))),
-                 hn::Mul(high, hn::BitCast(d16, hn::Set(d, 0x3Bu))));
-#endif
+  return PairSums(d16, hn::BitCast(hn::Repartition<std::uint8_t, D>(), v),
+                  hn::BitCast(d16, hn::Set(d, 0x001E3B0Bu)));
 }
 
 // The weighted sums 30 R + 59 G + 11 B of the 0xAARRGGBB words in v, each in its 32-bit lane.

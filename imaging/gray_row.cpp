@@ -49,35 +49,11 @@ namespace quillane::HWY_NAMESPACE {
 #if QUILLANE_VECTOR_TARGET
 namespace {
 
-// One vector of pixels. Each pixel is two 16-bit lanes, G:B and A:R, so the weighted sum takes
-// two multiplies and one pairwise add and lands in the even lane; the 16-bit work then runs on
-// every lane, the odd ones holding zeros. The sum is divided by 100 with the remainder deciding
-// the rounding, and a vector with exact halves in it settles them all at once from the table.
 template <class D>
 HWY_INLINE void Gray(D d, const Pixel* in, Pixel* out, hn::Vec<D> raised, const std::uint8_t* table,
                      bool gather) {
-  const hn::Repartition<std::uint16_t, D> d16;
-  const hn::RebindToSigned<decltype(d16)> di16;
   const auto v = hn::LoadU(d, reinterpret_cast<const std::uint32_t*>(in));
-  const auto v16 = hn::BitCast(d16, v);
-  const auto blueRed = hn::And(v16, hn::Set(d16, 0x00FF));
-  const auto greenAlpha = hn::ShiftRight<8>(v16);
-  const auto weighted = hn::Add(hn::Mul(blueRed, hn::BitCast(d16, hn::Set(d, 0x001E000Bu))),
-                                hn::Mul(greenAlpha, hn::BitCast(d16, hn::Set(d, 0x0000003Bu))));
-  const auto w32 = hn::BitCast(d, weighted);
-  const auto sum =
-      hn::BitCast(d16, hn::Add(hn::And(w32, hn::Set(d, 0xFFFF)), hn::ShiftRight<16>(w32)));
-  const auto k = hn::ShiftRight<3>(hn::MulHigh(sum, hn::Set(d16, 5243)));
-  const auto rest = hn::BitCast(di16, hn::Sub(sum, hn::Mul(k, hn::Set(d16, 100))));
-  const auto fifty = hn::Set(di16, 50);
-  auto level =
-      hn::Add(k, hn::BitCast(d16, hn::IfThenElseZero(hn::Gt(rest, fifty), hn::Set(di16, 1))));
-  const auto halves = hn::Eq(rest, fifty);
-  if (!hn::AllFalse(di16, halves))
-    level = hn::Add(
-        level, hn::BitCast(d16, hn::IfThenElseZero(
-                                    halves, hn::BitCast(di16, HalfRoundsUp(d, v, table, gather)))));
-  const auto gray = hn::BitCast(d, level);
+  const auto gray = GrayWords(d, v, table, gather);
   hn::StoreU(hn::Or(hn::Mul(gray, hn::Set(d, 0x010101u)), raised), d,
              reinterpret_cast<std::uint32_t*>(out));
 }

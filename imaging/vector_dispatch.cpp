@@ -83,20 +83,4 @@ void SetGathersAllowed(bool allowed) {
   gathersAllowed = allowed;
 }
 
-bool UseAvx2() {
-  const std::int64_t target = ChosenVectorTarget();
-  return target == HWY_AVX2 || target == HWY_AVX3;
-}
-
-bool UseAvx512() {
-  return ChosenVectorTarget() == HWY_AVX3;
-}
-
-void SetWidestVectors(VectorWidth widest) {
-  UseWidestVectors();
-  if (widest == VectorWidth::Plain) UseOnlyVectorTarget(0);
-  if (widest == VectorWidth::Avx2 && (hwy::SupportedTargets() & HWY_AVX2))
-    UseOnlyVectorTarget(HWY_AVX2);
-}
-
 }  // namespace quillane

@@ -46,10 +46,4 @@ bool UseAvx512Gathers();
 // them.
 void SetGathersAllowed(bool allowed);
 
-// Until every routine is written once: the hand-written AVX2 and AVX-512 variants ask these.
-enum class VectorWidth { Plain, Avx2, Avx512 };
-bool UseAvx2();
-bool UseAvx512();
-void SetWidestVectors(VectorWidth widest);
-
 }  // namespace quillane

@@ -1,4 +1,9 @@
 // Vuzorar: the pen drawing with every ink pixel drawn out into a short hatching stroke.
+//
+// Highway compiles this file once for each vector target (foreach_target.h includes it again):
+// the dilation's vector body is the part between the guards.
+#ifndef QUILLANE_EFFECTS_MONO_VUZORAR_PLAIN
+#define QUILLANE_EFFECTS_MONO_VUZORAR_PLAIN
 #include "effects/mono/vuzorar.h"
 
 #include <algorithm>
@@ -32,10 +37,9 @@ HatchNeighbours HatchNeighboursOf(HatchDirection direction) {
 namespace {
 
 // One dilation pass over an interior row, from the rows above, at and below it before the
-// pass (ink 0, paper 0xFF: ink spreads by AND). Compiled for any x86-64 and for AVX2.
-[[gnu::always_inline]] inline void DilateLoop(const std::uint8_t* const rows[3],
-                                              std::uint8_t* __restrict out, int w,
-                                              const HatchNeighbours& n) {
+// pass (ink 0, paper 0xFF: ink spreads by AND).
+void PlainDilate(const std::uint8_t* const rows[3], std::uint8_t* __restrict out, int w,
+                 const HatchNeighbours& n) {
   const std::uint8_t* __restrict self = rows[1];
   const std::uint8_t* __restrict first = rows[1 + n.dy1];
   const std::uint8_t* __restrict second = rows[1 + n.dy2];
@@ -44,25 +48,62 @@ namespace {
   out[w - 1] = self[w - 1];
 }
 
-void PlainDilate(const std::uint8_t* const rows[3], std::uint8_t* out, int w,
-                 const HatchNeighbours& n) {
-  DilateLoop(rows, out, w, n);
+}  // namespace
+}  // namespace quillane
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "effects/mono/vuzorar.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "imaging/vector_ops.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace quillane::HWY_NAMESPACE {
+
+void VectorDilateRow(const std::uint8_t* const rows[3], std::uint8_t* out, int w,
+                     const HatchNeighbours& n) {
+#if QUILLANE_VECTOR_TARGET
+  const hn::ScalableTag<std::uint8_t> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const std::uint8_t* self = rows[1];
+  const std::uint8_t* first = rows[1 + n.dy1] + n.dx1;
+  const std::uint8_t* second = rows[1 + n.dy2] + n.dx2;
+  out[0] = self[0];
+  int x = 1;
+  for (; x + lanes <= w - 1; x += lanes)
+    hn::StoreU(
+        hn::And(hn::And(hn::LoadU(d, self + x), hn::LoadU(d, first + x)), hn::LoadU(d, second + x)),
+        d, out + x);
+  for (; x < w - 1; ++x) out[x] = self[x] & first[x] & second[x];
+  out[w - 1] = self[w - 1];
+#else
+  PlainDilate(rows, out, w, n);
+#endif
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx2")]] void Avx2Dilate(const std::uint8_t* const rows[3], std::uint8_t* out, int w,
-                                        const HatchNeighbours& n) {
-  DilateLoop(rows, out, w, n);
+}  // namespace quillane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quillane {
+
+HWY_EXPORT(VectorDilateRow);
+
+namespace {
+
+// Dispatched on each call: a pointer taken from the table before its first call would keep
+// asking the processor which target to run.
+void VectorDilate(const std::uint8_t* const rows[3], std::uint8_t* out, int w,
+                  const HatchNeighbours& n) {
+  HWY_DYNAMIC_DISPATCH(VectorDilateRow)(rows, out, w, n);
 }
-#endif
 
 using Dilate = void (*)(const std::uint8_t* const[3], std::uint8_t*, int, const HatchNeighbours&);
 
 Dilate ChooseDilate() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2()) return Avx2Dilate;
-#endif
-  return PlainDilate;
+  return UseVectors() ? VectorDilate : PlainDilate;
 }
 
 // All passes at once, row by row: pass k of row y needs only pass k - 1 of rows y - 1 to y + 1,
@@ -181,3 +222,4 @@ const EffectSpec& VuzorarEffect() {
 }
 
 }  // namespace quillane
+#endif

@@ -48,11 +48,6 @@ class FastPathVariant {
     SetRowSplit(split);
     UseOnlyVectorTarget(target);
   }
-  // The transitional width names of the hand-written variants.
-  explicit FastPathVariant(VectorWidth widest, RowSplit split = {}) {
-    SetRowSplit(split);
-    SetWidestVectors(widest);
-  }
   ~FastPathVariant() {
     SetRowSplit({});
     UseWidestVectors();
