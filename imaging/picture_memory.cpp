@@ -3,16 +3,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
-#include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -66,69 +60,6 @@ void Unmap(const Block& b) {
   ::munmap(b.memory, b.capacity);
 }
 
-// Fresh blocks have their pages faulted in by a thread of their own, front to back, while the
-// caller starts filling them from the front. On the virtual machines this program often runs
-// on, the kernel clearing fresh pages (and the host backing them) takes longer than decoding a
-// photo into them, and a single-threaded decoder leaves the other core idle meanwhile. Faulting
-// in a page changes nothing in it, so a block freed (and its range mapped again) before its
-// turn comes is harmless.
-class Prefaulter {
- public:
-  static Prefaulter& Instance() {
-    static Prefaulter* prefaulter = new Prefaulter;  // never destroyed: the thread may be busy
-    return *prefaulter;
-  }
-
-  void Add(void* memory, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    const std::lock_guard lock(mutex_);
-    if (!started_) {
-      started_ = true;
-      try {
-        std::thread([this] { Run(); }).detach();
-      } catch (const std::system_error&) {
-        return;  // no thread to spare: the caller's own writes fault the pages in
-      }
-      running_ = true;
-    }
-    if (!running_) return;
-    jobs_.push_back(Block{memory, bytes});
-    wake_.notify_one();
-#else
-    (void)memory;
-    (void)bytes;
-#endif
-  }
-
- private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return !jobs_.empty(); });
-      const Block job = jobs_.front();
-      jobs_.pop_front();
-      lock.unlock();
-      auto* at = static_cast<char*>(job.memory);
-      for (std::size_t done = 0; done < job.capacity; done += kHugePage) {
-        const std::size_t part = std::min(kHugePage, job.capacity - done);
-#ifdef MADV_POPULATE_WRITE
-        // Stops at a range no longer mapped, or on a kernel without the request.
-        if (::madvise(at + done, part, MADV_POPULATE_WRITE) != 0) break;
-#endif
-      }
-      lock.lock();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Block> jobs_;
-  bool started_ = false;
-  bool running_ = false;
-};
-
-std::atomic<bool> prefaulting{false};
-
 [[maybe_unused]] void* Map(std::size_t capacity) {
   const bool huge = capacity % kHugePage == 0;
   const std::size_t length = capacity + (huge ? kHugePage : 0);
@@ -147,8 +78,6 @@ std::atomic<bool> prefaulting{false};
   const std::uintptr_t end = aligned + capacity;
   if (start + length > end) ::munmap(reinterpret_cast<void*>(end), start + length - end);
   ::madvise(reinterpret_cast<void*>(aligned), capacity, MADV_HUGEPAGE);
-  if (prefaulting.load(std::memory_order_relaxed))
-    Prefaulter::Instance().Add(reinterpret_cast<void*>(aligned), capacity);
   return reinterpret_cast<void*>(aligned);
 }
 
@@ -221,7 +150,6 @@ void FreePictureBytes(void* memory, [[maybe_unused]] std::size_t bytes) noexcept
 }
 
 void SetUpPictureMemory() {
-  prefaulting = std::getenv("NOPF") == nullptr;
   const std::int64_t available = AvailableMemory();
   Pool& pool = ThePool();
   const std::lock_guard lock(pool.mutex);
