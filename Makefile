@@ -120,7 +120,14 @@ test-arm64: deps-arm64
 	  -DQUILLANE_CROSS_PKG_CONFIG_PATH=$(CURDIR)/$(ARM64_BUILD)/cross-pkgconfig \
 	  -DQUILLANE_GUI=OFF -DQUILLANE_BENCH=OFF
 	cmake --build $(ARM64_BUILD) -j $(JOBS)
-	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) -E '$(ARM64_EMULATOR_BOUND)'
+
+# Tests that check how the process meets the operating system rather than what it computes,
+# where qemu-user stands in between: it reserves the emulated program's address space itself,
+# so an address-space limit set from inside does not bound the program's own allocations as it
+# does on a real processor, and a helper program it starts ends with a status qemu reports its
+# own way. They run on every native build.
+ARM64_EMULATOR_BOUND := PictureBeyondTheAvailableMemorySaysWhatItNeeds|InputLargerThanTheMemoryLimitIsRefusedWithAMessage|PassesDataAndKillsAndReapsChildrenThatMisbehave
 
 # libFuzzer targets for every decoder, built with clang, each run for FUZZ_SECONDS.
 fuzz: deps
