@@ -54,6 +54,9 @@ TEST(MemoryGivenBack, OpeningASmallPictureAfterABigOne) {
 // Once the history is packed and nothing else is to do, only the blocks the next action needs
 // stay kept, so that the twenty steps' freed pictures do not stay resident.
 TEST(MemoryGivenBack, IdleKeepsOnlyTheNextActionsBlocks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer pictures come from the heap, and no block is kept";
+#endif
   SetUpPictureMemory();
   constexpr std::size_t kBig = 6000 * 4000 * 4;
   {
