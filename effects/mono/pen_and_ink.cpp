@@ -195,7 +195,7 @@ namespace {
 // portable form below, with 32-bit multiplies, made the whole effect a tenth slower on x86,
 // which therefore takes its own instruction.
 template <class D32, class V16>
-HWY_INLINE hn::Vec<D32> PairSums(D32 d32, V16 a, V16 b) {
+HWY_INLINE hn::Vec<D32> WordPairSums(D32 d32, V16 a, V16 b) {
 #if HWY_ARCH_X86
   (void)d32;
   if constexpr (sizeof(a.raw) == 64)
@@ -223,8 +223,8 @@ HWY_INLINE hn::Vec<D> InkSums(D d, const Pixel* in) {
   const auto weights = [&](std::uint32_t even, std::uint32_t odd) {
     return hn::BitCast(d16, hn::Set(d, static_cast<std::int32_t>(even | odd << 16)));
   };
-  return hn::Add(PairSums(d, blueRed, weights(110, 299)),
-                 PairSums(d, hn::BitCast(d16, greenAlpha), weights(587, 0)));
+  return hn::Add(WordPairSums(d, blueRed, weights(110, 299)),
+                 WordPairSums(d, hn::BitCast(d16, greenAlpha), weights(587, 0)));
 }
 
 }  // namespace
