@@ -261,7 +261,9 @@ bool RunDecoder(Decompressor& d, Bytes data, std::int64_t maxPixels, Bitmap32& r
       d.cinfo.output_height != d.cinfo.image_height) {
     Fail(reinterpret_cast<j_common_ptr>(&d.cinfo), "The JPEG decoder changed the picture size");
   }
-  result.SetSize(static_cast<int>(width), static_cast<int>(height));
+  // Every row is written below (a short file's missing rows by the decoder's own filler), so
+  // the picture is not cleared first: a pass over the whole picture saved.
+  result = Bitmap32::ForOverwrite(static_cast<int>(width), static_cast<int>(height));
   const auto w = static_cast<std::size_t>(width);
   if (inks) inkRows.resize(w * 4 * kRowsPerRead);
 

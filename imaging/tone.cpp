@@ -172,21 +172,46 @@ inline Rgb TableHslToRgb(const HslTables& t, int h, int s, int l) {
 // all of them in the tests).
 
 // For each red and green level, whether an exact half rounds up, for the (at most three) blue
-// levels that make one: bit i for the blue level 100 i + (the smallest such level). Filled
-// once; every entry compares the extended-precision sum with the half as Round would.
+// levels that make one: bit i for the blue level 100 i + (the smallest such level). Every entry
+// compares the extended-precision sum 0.3 r + 0.59 g + 0.11 b, rounded after each operation,
+// with the half as Round would.
+//
+// Filled on first use by every process that makes gray values, so it is kept cheap. Each
+// product and half is rounded once and reused. Every one of them that is not 0 is at least
+// 0.11, so the last bit of its 64-bit significand is worth at least 2^-67: they are all whole
+// numbers of 2^-67 below 2^8, held exactly in 128-bit integers, where a sum is added exactly
+// and then rounded to 64 significant bits as an extended addition rounds it.
+constexpr int kSumScale = 67;
+static_assert((0.11_ext * 1).Exponent() == -kSumScale);
+
+Extended::Wide Scaled(const Extended& v) {
+  return v.IsZero() ? 0 : Extended::Wide{v.Significand()} << (v.Exponent() + kSumScale);
+}
+
+Extended::Wide RoundedSum(Extended::Wide a, Extended::Wide b) {
+  return Scaled(Extended::FromParts(false, -kSumScale, a + b));
+}
+
 const std::array<std::uint8_t, 65536 + 4>& HalfRoundsUp() {
   static const auto table = [] {
+    std::array<Extended::Wide, 256> red, green, blue, half;
+    for (int v = 0; v < 256; ++v) {
+      red[v] = Scaled(0.3_ext * v);
+      green[v] = Scaled(0.59_ext * v);
+      blue[v] = Scaled(0.11_ext * v);
+      half[v] = Scaled(v + 0.5_ext);
+    }
     std::array<std::uint8_t, 65536 + 4> t{};
     for (int r = 0; r < 256; ++r)
       for (int g = 0; g < 256; ++g) {
+        const Extended::Wide redAndGreen = RoundedSum(red[r], green[g]);
         // 11 b = 50 - 30 r - 59 g (mod 100), and 91 is the inverse of 11 modulo 100.
         const int first = (((50 - 30 * r - 59 * g) % 100 + 100) * 91) % 100;
         std::uint8_t bits = 0;
         for (int b = first, i = 0; b < 256; b += 100, ++i) {
           const int k = (30 * r + 59 * g + 11 * b) / 100;
-          const Extended sum = 0.3_ext * r + 0.59_ext * g + 0.11_ext * b;
-          const Extended half = k + 0.5_ext;
-          if (sum > half || (sum == half && (k & 1) != 0))
+          const Extended::Wide sum = RoundedSum(redAndGreen, blue[b]);
+          if (sum > half[k] || (sum == half[k] && (k & 1) != 0))
             bits |= static_cast<std::uint8_t>(1 << i);
         }
         t[static_cast<std::size_t>(r << 8 | g)] = bits;

@@ -232,8 +232,21 @@ HWY_INLINE hn::Vec<hn::Repartition<std::uint8_t, D>> Deinterleaved(D d, hn::Vec<
 #endif
 }
 
+// Which of the five weight pairs a body computes: a bit for each, or kAnyPairs to ask k.used.
+constexpr int kAnyPairs = -1;
+// The left and right pairs above and below, and the pair straight above and below: the kernels
+// whose middle row is zero, as every default kernel's is, get a body of their own that tests
+// nothing per vector.
+constexpr int kOuterRowPairs = 0b01101;
+
+template <int kPairs, class D>
+HWY_INLINE bool Uses(const Weights<D>& k, int pair) {
+  if constexpr (kPairs == kAnyPairs) return k.used[pair];
+  return (kPairs >> pair & 1) != 0;
+}
+
 // The finished bytes from byte j on.
-template <bool kGradient, class D>
+template <bool kGradient, int kPairs, class D>
 HWY_INLINE hn::Vec<hn::Repartition<std::uint8_t, D>> Bytes(D d, const Weights<D>& k,
                                                            const std::uint8_t* above,
                                                            const std::uint8_t* row,
@@ -244,18 +257,18 @@ HWY_INLINE hn::Vec<hn::Repartition<std::uint8_t, D>> Bytes(D d, const Weights<D>
   V8 sides[3][2];
   const std::uint8_t* rows[3] = {above + j, row + j, below + j};
   for (int r = 0; r < 3; ++r)
-    if (kGradient || k.used[r]) {
+    if (kGradient || Uses<kPairs>(k, r)) {
       const V8 left = hn::LoadU(d8, rows[r] - 4), right = hn::LoadU(d8, rows[r] + 4);
       sides[r][0] = hn::InterleaveLower(d8, left, right);
       sides[r][1] = hn::InterleaveUpper(d8, left, right);
-      if (k.used[r]) AddPair(d, sides[r][0], sides[r][1], k.pair[r], lo, hi);
+      if (Uses<kPairs>(k, r)) AddPair(d, sides[r][0], sides[r][1], k.pair[r], lo, hi);
     }
-  if (k.used[3]) {
+  if (Uses<kPairs>(k, 3)) {
     const V8 up = hn::LoadU(d8, rows[0]), down = hn::LoadU(d8, rows[2]);
     AddPair(d, hn::InterleaveLower(d8, up, down), hn::InterleaveUpper(d8, up, down), k.pair[3], lo,
             hi);
   }
-  if (k.used[4]) {
+  if (Uses<kPairs>(k, 4)) {
     const V8 centre = hn::LoadU(d8, rows[1]);
     const V8 zero = hn::Zero(d8);
     AddPair(d, hn::InterleaveLower(d8, centre, zero), hn::InterleaveUpper(d8, centre, zero),
@@ -278,19 +291,20 @@ HWY_INLINE hn::Vec<hn::Repartition<std::uint8_t, D>> Bytes(D d, const Weights<D>
 // overlap the first and last aligned ones give the same bytes twice; in between, the result
 // streams past the caches: it is far larger than they are, and streaming spares reading each
 // line of it before writing it.
-template <bool kGradient, class D>
+template <bool kGradient, int kPairs, class D>
 HWY_INLINE void Row(D d, const Weights<D>& k, const std::uint8_t* above, const std::uint8_t* row,
                     const std::uint8_t* below, int w, std::uint8_t* out) {
   const hn::Repartition<std::uint8_t, D> d8;
   const int n = static_cast<int>(hn::Lanes(d8));
   const int first = 4;
   const int end = 4 * (w - 1);
-  hn::StoreU(Bytes<kGradient>(d, k, above, row, below, first), d8, out + first);
+  hn::StoreU(Bytes<kGradient, kPairs>(d, k, above, row, below, first), d8, out + first);
   const auto address = reinterpret_cast<std::uintptr_t>(out);
   int j = first + static_cast<int>((n - (address + first) % n) % n);
   for (; j + n <= end; j += n)
-    hn::Stream(Bytes<kGradient>(d, k, above, row, below, j), d8, out + j);
-  if (j < end) hn::StoreU(Bytes<kGradient>(d, k, above, row, below, end - n), d8, out + end - n);
+    hn::Stream(Bytes<kGradient, kPairs>(d, k, above, row, below, j), d8, out + j);
+  if (j < end)
+    hn::StoreU(Bytes<kGradient, kPairs>(d, k, above, row, below, end - n), d8, out + end - n);
 }
 
 }  // namespace
@@ -302,10 +316,17 @@ bool VectorKernelRow(const std::int8_t* pairs, const ColumnGradient* gradient,
   const hn::CappedTag<std::int16_t, 16> d;
   if (4 * (w - 2) < static_cast<int>(hn::Lanes(d) * 2)) return false;
   const Weights<hn::CappedTag<std::int16_t, 16>> k(d, pairs, gradient);
-  if (gradient)
-    Row<true>(d, k, rows[0], rows[1], rows[2], w, out);
+  int used = 0;
+  for (int p = 0; p < 5; ++p) used |= k.used[p] ? 1 << p : 0;
+  const bool outer = used == kOuterRowPairs;
+  if (gradient && outer)
+    Row<true, kOuterRowPairs>(d, k, rows[0], rows[1], rows[2], w, out);
+  else if (gradient)
+    Row<true, kAnyPairs>(d, k, rows[0], rows[1], rows[2], w, out);
+  else if (outer)
+    Row<false, kOuterRowPairs>(d, k, rows[0], rows[1], rows[2], w, out);
   else
-    Row<false>(d, k, rows[0], rows[1], rows[2], w, out);
+    Row<false, kAnyPairs>(d, k, rows[0], rows[1], rows[2], w, out);
   return true;
 }
 #else

@@ -139,6 +139,24 @@ TEST(ExtendedFormulas, GrayValueOfEveryColour) {
             << r << " " << g << " " << b;
 }
 
+// On every processor: at each exact half the whole extended-precision sum, evaluated as
+// written, decides, whatever the gray value's tables reuse to get there.
+TEST(ExtendedFormulas, GrayValueAtEveryExactHalfFollowsTheWholeSum) {
+  int halves = 0;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b) {
+        if ((30 * r + 59 * g + 11 * b) % 100 != 50) continue;
+        ++halves;
+        const int k = (30 * r + 59 * g + 11 * b) / 100;
+        const Extended sum = 0.3_ext * r + 0.59_ext * g + 0.11_ext * b;
+        const Extended half = k + 0.5_ext;
+        const bool up = sum > half || (sum == half && (k & 1) != 0);
+        ASSERT_EQ(GrayValue(r, g, b), k + (up ? 1 : 0)) << r << " " << g << " " << b;
+      }
+  EXPECT_EQ(halves, 167836);
+}
+
 Hsl NativeRgbToHsl(int r, int g, int b) {
   const HslFractions f = HslFractionsOf(r, g, b);
   Hsl out{NativeRound(static_cast<long double>(f.h) * 360),
