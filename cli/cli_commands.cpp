@@ -17,6 +17,7 @@
 
 #include "batch/batch_convert.h"
 #include "cli/cli_docs.h"
+#include "codecs/atomic_file.h"
 #include "codecs/codec_internal.h"
 #include "codecs/picture_file.h"
 #include "data/startup_picture.h"
@@ -189,9 +190,37 @@ int ApplyCommand(const Options& o, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+// convert of a JPEG file into a JPEG file, passed through a band of rows at a time with the
+// decoder and the encoder side by side: the same bytes as the whole picture gives, in about the
+// time of the slower of the two. Nothing, with nothing written, for anything else, and for any
+// failure, which the whole picture's way then meets again and reports in its own words.
+std::optional<codecs::ReencodedJpeg> StreamedJpegConvert(const Options& o) {
+  const std::string key =
+      AsciiLower(o.input.size() > 4 ? o.input.substr(o.input.size() - 4) : o.input);
+  if (o.command != Command::Convert || o.input.empty() || o.input == "-" || o.output == "-" ||
+      (key != ".jpg" && key != "jpeg") || OutputTypeFor(o.output) != OutputType::Jpeg)
+    return std::nullopt;
+  try {
+    std::optional<codecs::ReencodedJpeg> result =
+        codecs::ReencodeJpeg(codecs::ReadWholeFile(o.input), 90);
+    if (!result) return std::nullopt;
+    codecs::AtomicFile file(o.output);
+    file.Write(result->bytes.data(), result->bytes.size());
+    file.Commit();
+    return result;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // rotate, resize and convert: the picture opened as the program opens it (alpha 255), turned or
 // resampled as the program does it, and written in the type the output names.
 int PictureCommand(const Options& o, std::ostream& out, std::ostream& err) {
+  if (const std::optional<codecs::ReencodedJpeg> streamed = StreamedJpegConvert(o)) {
+    out << ShownName(o.output) << ": " << streamed->width << " by " << streamed->height
+        << " pixels\n";
+    return kExitOk;
+  }
   std::optional<Bitmap32> picture = InputOrBuiltInPicture(o, err);
   if (!picture) return kExitFailed;
   const std::string name = o.input == "-" ? std::string("standard input") : o.input;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +47,59 @@ class MemorySink : public ByteSink {
 // files store inverted inks; both forms give the right colours). Alpha is 255. The picture is
 // stood upright by the EXIF Orientation tag (exif_orientation.h) when the file has one.
 Bitmap32 DecodeJpeg(Bytes data, std::int64_t maxPixels = MaxPicturePixels());
+
+// DecodeJpeg a band of rows at a time, for work that never needs the whole picture: the same
+// checks before anything of the picture's size is allocated, the same pixels, the same
+// PictureFileError texts. The rows come as stored, before any EXIF turn (Orientation() says
+// which one DecodeJpeg makes). data must outlive the reader.
+class JpegReader {
+ public:
+  explicit JpegReader(Bytes data, std::int64_t maxPixels = MaxPicturePixels());
+  ~JpegReader();
+  JpegReader(const JpegReader&) = delete;
+  JpegReader& operator=(const JpegReader&) = delete;
+
+  int Width() const;
+  int Height() const;
+  int Orientation() const;  // the EXIF Orientation tag, 1 without one
+  int NextRow() const;
+  // Decodes rows NextRow() .. NextRow() + count - 1 (at most the rows left) into rows[i], each
+  // Width() pixels; returns how many it decoded.
+  int ReadRows(Pixel* const* rows, int count);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// EncodeJpeg a band of rows at a time: the same bytes for the same rows. Rows go in from the
+// top; Finish gives the file once every row is in.
+class JpegWriter {
+ public:
+  JpegWriter(int width, int height, int quality);
+  ~JpegWriter();
+  JpegWriter(const JpegWriter&) = delete;
+  JpegWriter& operator=(const JpegWriter&) = delete;
+
+  void WriteRows(const Pixel* const* rows, int count);
+  std::vector<std::uint8_t> Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The file EncodeJpeg makes at quality of the picture DecodeJpeg gives for data, made a band of
+// rows at a time, so that the whole picture is never held: the decoder runs on a thread of its
+// own a few bands ahead of the encoder. Nothing for a file DecodeJpeg would stand upright (its
+// rows come out in another order). Throws as DecodeJpeg and EncodeJpeg do.
+struct ReencodedJpeg {
+  std::vector<std::uint8_t> bytes;
+  int width = 0;
+  int height = 0;
+};
+std::optional<ReencodedJpeg> ReencodeJpeg(Bytes data, int quality,
+                                          std::int64_t maxPixels = MaxPicturePixels());
 
 // The formats read through Qt's image readers, each with its own reader only (the content is
 // not sniffed, so a PNG named .bmp is refused as a bad bitmap).

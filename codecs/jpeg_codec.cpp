@@ -11,10 +11,14 @@
 // clang-format on
 
 #include <algorithm>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "codecs/codec_internal.h"
@@ -218,14 +222,18 @@ struct Decompressor {
   jpeg_progress_mgr progress{};
   bool created = false;
   int orientation = 1;  // from the EXIF block, 1 without one
+  bool inks = false;    // CMYK or YCCK, converted row by row
   ~Decompressor() {
     if (created) jpeg_destroy_decompress(&cinfo);
   }
 };
 
-// Everything libjpeg touches happens here; returns false with err.message set on failure.
-bool RunDecoder(Decompressor& d, Bytes data, std::int64_t maxPixels, Bitmap32& result,
-                std::vector<JSAMPLE>& inkRows, std::string& sizeProblem) {
+// Everything libjpeg touches happens in these functions; each returns false with err.message set
+// on failure.
+
+// Reads the header and starts the decoder, or sets sizeProblem (and starts nothing) when the
+// picture must be refused.
+bool StartDecoder(Decompressor& d, Bytes data, std::int64_t maxPixels, std::string& sizeProblem) {
   if (setjmp(d.err.jump)) return false;
   jpeg_create_decompress(&d.cinfo);
   d.created = true;
@@ -253,50 +261,50 @@ bool RunDecoder(Decompressor& d, Bytes data, std::int64_t maxPixels, Bitmap32& r
     sizeProblem = e.what();
     return true;
   }
-  const bool inks = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
-  d.cinfo.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGRA;
+  d.inks = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+  d.cinfo.out_color_space = d.inks ? JCS_CMYK : JCS_EXT_BGRA;
   d.cinfo.dct_method = JDCT_ISLOW;
   jpeg_start_decompress(&d.cinfo);
   if (d.cinfo.output_width != d.cinfo.image_width ||
       d.cinfo.output_height != d.cinfo.image_height) {
     Fail(reinterpret_cast<j_common_ptr>(&d.cinfo), "The JPEG decoder changed the picture size");
   }
-  // Every row is written below (a short file's missing rows by the decoder's own filler), so
-  // the picture is not cleared first: a pass over the whole picture saved.
-  result = Bitmap32::ForOverwrite(static_cast<int>(width), static_cast<int>(height));
-  const auto w = static_cast<std::size_t>(width);
-  if (inks) inkRows.resize(w * 4 * kRowsPerRead);
+  return true;
+}
 
+// Decodes count rows (at most kRowsPerRead, at most the rows left) into rows; inks holds
+// kRowsPerRead rows of four ink bytes for a CMYK or YCCK file. got is how many came.
+bool DecodeRows(Decompressor& d, Pixel* const* rows, JDIMENSION count, JSAMPLE* inks,
+                JDIMENSION& got) {
+  if (setjmp(d.err.jump)) return false;
+  const auto w = static_cast<std::size_t>(d.cinfo.output_width);
+  JSAMPROW into[kRowsPerRead];
+  for (JDIMENSION i = 0; i < count; ++i)
+    into[i] = d.inks ? inks + i * w * 4 : reinterpret_cast<JSAMPROW>(rows[i]);
+  got = jpeg_read_scanlines(&d.cinfo, into, count);
+  if (got == 0) Fail(reinterpret_cast<j_common_ptr>(&d.cinfo), "The JPEG decoder stalled");
+  if (d.cinfo.output_scanline == d.cinfo.output_height) {
+    // Every row is in; whatever follows the last scan (or a missing end marker) does not
+    // matter.
+    d.err.allRowsRead = true;
+  }
+  if (!d.inks) return true;
   // Adobe writers store inverted inks (0 = full ink); everyone else stores plain inks.
   const bool inverted = d.cinfo.saw_Adobe_marker;
-  JSAMPROW rows[kRowsPerRead];
-  while (d.cinfo.output_scanline < d.cinfo.output_height) {
-    const JDIMENSION first = d.cinfo.output_scanline;
-    const JDIMENSION count = std::min(kRowsPerRead, d.cinfo.output_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) {
-      rows[i] = inks ? inkRows.data() + i * w * 4
-                     : reinterpret_cast<JSAMPROW>(result.ScanLine(static_cast<int>(first + i)));
-    }
-    const JDIMENSION got = jpeg_read_scanlines(&d.cinfo, rows, count);
-    if (got == 0) Fail(reinterpret_cast<j_common_ptr>(&d.cinfo), "The JPEG decoder stalled");
-    if (!inks) continue;
-    for (JDIMENSION i = 0; i < got; ++i) {
-      const JSAMPLE* ink = rows[i];
-      Pixel* out = result.ScanLine(static_cast<int>(first + i));
-      for (std::size_t x = 0; x < w; ++x, ink += 4) {
-        unsigned c = ink[0], m = ink[1], y = ink[2], k = ink[3];
-        if (!inverted) {
-          c = 255 - c;
-          m = 255 - m;
-          y = 255 - y;
-          k = 255 - k;
-        }
-        out[x] = Pixel{MulDiv255(y, k), MulDiv255(m, k), MulDiv255(c, k), 255};
+  for (JDIMENSION i = 0; i < got; ++i) {
+    const JSAMPLE* ink = into[i];
+    Pixel* out = rows[i];
+    for (std::size_t x = 0; x < w; ++x, ink += 4) {
+      unsigned c = ink[0], m = ink[1], y = ink[2], k = ink[3];
+      if (!inverted) {
+        c = 255 - c;
+        m = 255 - m;
+        y = 255 - y;
+        k = 255 - k;
       }
+      out[x] = Pixel{MulDiv255(y, k), MulDiv255(m, k), MulDiv255(c, k), 255};
     }
   }
-  // Every row is in; whatever follows the last scan (or a missing end marker) does not matter.
-  d.err.allRowsRead = true;
   return true;
 }
 
@@ -343,75 +351,266 @@ struct Compressor {
   jpeg_compress_struct cinfo{};
   ErrorManager err{};
   VectorDestination dest{};
+  std::vector<std::uint8_t> out;
   bool created = false;
   ~Compressor() {
     if (created) jpeg_destroy_compress(&cinfo);
   }
 };
 
-bool RunEncoder(Compressor& c, const Bitmap32& picture, int quality,
-                std::vector<std::uint8_t>& out) {
+bool StartEncoder(Compressor& c, int width, int height, int quality) {
   if (setjmp(c.err.jump)) return false;
   jpeg_create_compress(&c.cinfo);
   c.created = true;
   c.dest.pub.init_destination = InitDestination;
   c.dest.pub.empty_output_buffer = EmptyDestination;
   c.dest.pub.term_destination = TermDestination;
-  c.dest.out = &out;
+  c.dest.out = &c.out;
   c.cinfo.dest = &c.dest.pub;
-  c.cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
-  c.cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
+  c.cinfo.image_width = static_cast<JDIMENSION>(width);
+  c.cinfo.image_height = static_cast<JDIMENSION>(height);
   c.cinfo.input_components = 4;
   c.cinfo.in_color_space = JCS_EXT_BGRX;
   jpeg_set_defaults(&c.cinfo);
   jpeg_set_quality(&c.cinfo, quality, TRUE);
   jpeg_start_compress(&c.cinfo, TRUE);
-  JSAMPROW rows[kRowsPerRead];
-  while (c.cinfo.next_scanline < c.cinfo.image_height) {
-    const JDIMENSION first = c.cinfo.next_scanline;
-    const JDIMENSION count = std::min(kRowsPerRead, c.cinfo.image_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) {
-      // libjpeg only reads input rows; its interface just lacks the const.
-      rows[i] = reinterpret_cast<JSAMPROW>(
-          const_cast<Pixel*>(picture.ScanLine(static_cast<int>(first + i))));
-    }
-    jpeg_write_scanlines(&c.cinfo, rows, count);
-  }
+  return true;
+}
+
+bool EncodeRows(Compressor& c, const Pixel* const* rows, JDIMENSION count) {
+  if (setjmp(c.err.jump)) return false;
+  JSAMPROW from[kRowsPerRead];
+  // libjpeg only reads input rows; its interface just lacks the const.
+  for (JDIMENSION i = 0; i < count; ++i)
+    from[i] = reinterpret_cast<JSAMPROW>(const_cast<Pixel*>(rows[i]));
+  jpeg_write_scanlines(&c.cinfo, from, count);
+  return true;
+}
+
+bool FinishEncoder(Compressor& c) {
+  if (setjmp(c.err.jump)) return false;
   jpeg_finish_compress(&c.cinfo);
   return true;
 }
 
 }  // namespace
 
-Bitmap32 DecodeJpeg(Bytes data, std::int64_t maxPixels) {
-  if (data.empty()) throw PictureFileError("The JPEG file is empty");
+struct JpegReader::State {
   Decompressor d;
+  std::vector<JSAMPLE> inks;
+};
+
+JpegReader::JpegReader(Bytes data, std::int64_t maxPixels) : state_(std::make_unique<State>()) {
+  if (data.empty()) throw PictureFileError("The JPEG file is empty");
+  Decompressor& d = state_->d;
   InstallErrorManager(d.err);
   d.cinfo.err = &d.err.pub;
-  Bitmap32 result;
-  std::vector<JSAMPLE> inkRows;
   std::string sizeProblem;
-  if (!RunDecoder(d, data, maxPixels, result, inkRows, sizeProblem)) {
+  if (!StartDecoder(d, data, maxPixels, sizeProblem)) {
     throw PictureFileError(std::string("Cannot read the JPEG picture: ") + d.err.message);
   }
   if (!sizeProblem.empty()) throw PictureFileError(sizeProblem);
-  return UprightPicture(std::move(result), d.orientation);
+  if (d.inks) state_->inks.resize(static_cast<std::size_t>(Width()) * 4 * kRowsPerRead);
+}
+
+JpegReader::~JpegReader() = default;
+
+int JpegReader::Width() const {
+  return static_cast<int>(state_->d.cinfo.output_width);
+}
+
+int JpegReader::Height() const {
+  return static_cast<int>(state_->d.cinfo.output_height);
+}
+
+int JpegReader::Orientation() const {
+  return state_->d.orientation;
+}
+
+int JpegReader::NextRow() const {
+  return static_cast<int>(state_->d.cinfo.output_scanline);
+}
+
+int JpegReader::ReadRows(Pixel* const* rows, int count) {
+  Decompressor& d = state_->d;
+  const JDIMENSION wanted =
+      std::min<JDIMENSION>({static_cast<JDIMENSION>(std::max(count, 0)), kRowsPerRead,
+                            d.cinfo.output_height - d.cinfo.output_scanline});
+  if (wanted == 0) return 0;
+  JDIMENSION got = 0;
+  if (!DecodeRows(d, rows, wanted, state_->inks.data(), got)) {
+    throw PictureFileError(std::string("Cannot read the JPEG picture: ") + d.err.message);
+  }
+  return static_cast<int>(got);
+}
+
+Bitmap32 DecodeJpeg(Bytes data, std::int64_t maxPixels) {
+  JpegReader reader(data, maxPixels);
+  // Every row is written below, so the picture is not cleared first: a pass over the whole
+  // picture saved.
+  Bitmap32 result = Bitmap32::ForOverwrite(reader.Width(), reader.Height());
+  Pixel* rows[kRowsPerRead];
+  while (reader.NextRow() < reader.Height()) {
+    const int first = reader.NextRow();
+    const int count = std::min(static_cast<int>(kRowsPerRead), reader.Height() - first);
+    for (int i = 0; i < count; ++i) rows[i] = result.ScanLine(first + i);
+    reader.ReadRows(rows, count);
+  }
+  return UprightPicture(std::move(result), reader.Orientation());
+}
+
+struct JpegWriter::State {
+  Compressor c;
+};
+
+JpegWriter::JpegWriter(int width, int height, int quality) : state_(std::make_unique<State>()) {
+  if (width <= 0 || height <= 0) throw PictureFileError("There is no picture to save");
+  if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
+    throw PictureFileError("The picture is too large for a JPEG file (at most " +
+                           std::to_string(JPEG_MAX_DIMENSION) + " pixels a side)");
+  }
+  Compressor& c = state_->c;
+  InstallErrorManager(c.err);
+  c.cinfo.err = &c.err.pub;
+  if (!StartEncoder(c, width, height, std::clamp(quality, 1, 100))) {
+    throw PictureFileError(std::string("Cannot write the JPEG picture: ") + c.err.message);
+  }
+}
+
+JpegWriter::~JpegWriter() = default;
+
+void JpegWriter::WriteRows(const Pixel* const* rows, int count) {
+  Compressor& c = state_->c;
+  for (int done = 0; done < count;) {
+    const auto n = static_cast<JDIMENSION>(std::min(count - done, static_cast<int>(kRowsPerRead)));
+    if (!EncodeRows(c, rows + done, n)) {
+      throw PictureFileError(std::string("Cannot write the JPEG picture: ") + c.err.message);
+    }
+    done += static_cast<int>(n);
+  }
+}
+
+std::vector<std::uint8_t> JpegWriter::Finish() {
+  Compressor& c = state_->c;
+  if (!FinishEncoder(c)) {
+    throw PictureFileError(std::string("Cannot write the JPEG picture: ") + c.err.message);
+  }
+  return std::move(c.out);
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap32& picture, int quality) {
   if (picture.Empty()) throw PictureFileError("There is no picture to save");
-  if (picture.Width() > JPEG_MAX_DIMENSION || picture.Height() > JPEG_MAX_DIMENSION) {
-    throw PictureFileError("The picture is too large for a JPEG file (at most " +
-                           std::to_string(JPEG_MAX_DIMENSION) + " pixels a side)");
+  JpegWriter writer(picture.Width(), picture.Height(), quality);
+  const Pixel* rows[kRowsPerRead];
+  for (int first = 0; first < picture.Height(); first += static_cast<int>(kRowsPerRead)) {
+    const int count = std::min(static_cast<int>(kRowsPerRead), picture.Height() - first);
+    for (int i = 0; i < count; ++i) rows[i] = picture.ScanLine(first + i);
+    writer.WriteRows(rows, count);
   }
-  Compressor c;
-  InstallErrorManager(c.err);
-  c.cinfo.err = &c.err.pub;
-  std::vector<std::uint8_t> out;
-  if (!RunEncoder(c, picture, std::clamp(quality, 1, 100), out)) {
-    throw PictureFileError(std::string("Cannot write the JPEG picture: ") + c.err.message);
+  return writer.Finish();
+}
+
+namespace {
+
+// The bands a re-encode passes from its decoder to its encoder: enough that neither waits on the
+// other's uneven pace, few enough to stay in the caches.
+constexpr int kBandsInFlight = 4;
+
+// Bands of decoded rows handed from the decoding thread to the encoding one, in order.
+class BandQueue {
+ public:
+  BandQueue(int width, int height) : width_(static_cast<std::size_t>(width)), height_(height) {
+    for (auto& band : bands_) band.resize(width_ * kRowsPerRead);
   }
-  return out;
+
+  // The decoding side: every band in turn, until the end, a failure or Stop.
+  void Decode(JpegReader& reader) {
+    try {
+      for (int band = 0; band * static_cast<int>(kRowsPerRead) < height_; ++band) {
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return stopped_ || band - taken_ < kBandsInFlight; });
+          if (stopped_) return;
+        }
+        Pixel* rows[kRowsPerRead];
+        const int first = band * static_cast<int>(kRowsPerRead);
+        const int count = std::min(static_cast<int>(kRowsPerRead), height_ - first);
+        std::vector<Pixel>& pixels = bands_[static_cast<std::size_t>(band % kBandsInFlight)];
+        for (int i = 0; i < count; ++i)
+          rows[i] = pixels.data() + static_cast<std::size_t>(i) * width_;
+        for (int done = 0; done < count;) done += reader.ReadRows(rows + done, count - done);
+        const std::lock_guard lock(mutex_);
+        ++decoded_;
+        changed_.notify_all();
+      }
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+      changed_.notify_all();
+    }
+  }
+
+  // The encoding side: the rows of band, once decoded; rethrows the decoder's failure.
+  const Pixel* const* Take(int band) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return failure_ || decoded_ > band; });
+    if (decoded_ <= band) std::rethrow_exception(failure_);
+    const int first = band * static_cast<int>(kRowsPerRead);
+    const int count = std::min(static_cast<int>(kRowsPerRead), height_ - first);
+    const std::vector<Pixel>& pixels = bands_[static_cast<std::size_t>(band % kBandsInFlight)];
+    for (int i = 0; i < count; ++i) rows_[i] = pixels.data() + static_cast<std::size_t>(i) * width_;
+    return rows_;
+  }
+
+  // The encoder is done with band: its buffer may take a later one.
+  void Release(int band) {
+    const std::lock_guard lock(mutex_);
+    taken_ = band + 1;
+    changed_.notify_all();
+  }
+
+  void Stop() {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  const std::size_t width_;
+  const int height_;
+  std::vector<Pixel> bands_[kBandsInFlight];
+  const Pixel* rows_[kRowsPerRead] = {};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int decoded_ = 0;  // bands decoded so far
+  int taken_ = 0;    // bands the encoder is done with
+  bool stopped_ = false;
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+std::optional<ReencodedJpeg> ReencodeJpeg(Bytes data, int quality, std::int64_t maxPixels) {
+  JpegReader reader(data, maxPixels);
+  if (reader.Orientation() != 1) return std::nullopt;
+  const int width = reader.Width(), height = reader.Height();
+  JpegWriter writer(width, height, quality);
+  BandQueue queue(width, height);
+  std::thread decoder([&] { queue.Decode(reader); });
+  try {
+    for (int band = 0; band * static_cast<int>(kRowsPerRead) < height; ++band) {
+      const int count =
+          std::min(static_cast<int>(kRowsPerRead), height - band * static_cast<int>(kRowsPerRead));
+      writer.WriteRows(queue.Take(band), count);
+      queue.Release(band);
+    }
+  } catch (...) {
+    queue.Stop();
+    decoder.join();
+    throw;
+  }
+  decoder.join();
+  return ReencodedJpeg{writer.Finish(), width, height};
 }
 
 }  // namespace quillane::codecs

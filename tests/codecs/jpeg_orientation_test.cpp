@@ -103,8 +103,12 @@ TEST(JpegOrientation, AllEightTagsGiveTheSameUprightPixels) {
   for (int orientation = 1; orientation <= 8; ++orientation) {
     const std::vector<std::uint8_t> stored = EncodeJpeg(StoredAs(scene, orientation), 90);
     for (bool bigEndian : {false, true}) {
-      EXPECT_EQ(DecodeJpeg(WithSegments(stored, {Orientation(orientation, bigEndian)})), untagged)
+      const std::vector<std::uint8_t> tagged =
+          WithSegments(stored, {Orientation(orientation, bigEndian)});
+      EXPECT_EQ(DecodeJpeg(tagged), untagged)
           << "orientation " << orientation << (bigEndian ? " big-endian" : "");
+      // Rows passed through band by band come as stored: only an upright file may take that way.
+      EXPECT_EQ(codecs::ReencodeJpeg(tagged, 90).has_value(), orientation == 1) << orientation;
     }
   }
 }

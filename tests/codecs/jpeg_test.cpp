@@ -307,3 +307,39 @@ TEST(JpegEncoder, WritesBaselineColourQuality90With420Sampling) {
 
 }  // namespace
 }  // namespace quillane::testing
+
+namespace quillane::testing {
+namespace {
+
+// The band-by-band re-encode gives the bytes the whole picture gives, for every kind of file and
+// for sizes that are not whole bands (more bands than are in flight at once among them), and a
+// file broken off in its data fails as the decoder does, on whichever thread meets it.
+TEST(JpegReencode, GivesTheWholePicturesBytesAndFailsAsItDoes) {
+  const auto samples = [](int x, int y, int c) { return (x * 7 + y * 13 + c * 50) & 255; };
+  const struct {
+    int w, h;
+    JpegOptions options;
+  } kinds[] = {{1, 1, {}},
+               {37, 15, {}},
+               {40, 16 * 9 + 5, {}},
+               {50, 70, {.progressive = true}},
+               {33, 40, {.input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE}},
+               {24, 20, {.input = JCS_CMYK, .stored = JCS_YCCK, .lumaH = 1, .lumaV = 1}}};
+  for (const auto& kind : kinds) {
+    const std::vector<std::uint8_t> file = WriteJpeg(kind.w, kind.h, kind.options, samples);
+    const std::optional<codecs::ReencodedJpeg> reencoded = codecs::ReencodeJpeg(file, 90);
+    ASSERT_TRUE(reencoded) << kind.w << " x " << kind.h;
+    EXPECT_EQ(reencoded->bytes, codecs::EncodeJpeg(DecodeJpeg(file), 90)) << kind.w;
+    EXPECT_EQ(std::pair(reencoded->width, reencoded->height), std::pair(kind.w, kind.h));
+  }
+  const std::vector<std::uint8_t> file = WriteJpeg(64, 16 * 20, {}, samples);
+  std::vector<std::uint8_t> broken(file.begin(), file.begin() + file.size() * 3 / 4);
+  broken.insert(broken.end(), {0xFF, 0xD9});
+  const std::string error = ErrorOf([&] { codecs::ReencodeJpeg(broken, 90); });
+  EXPECT_EQ(error, ErrorOf([&] { DecodeJpeg(broken); }));
+  EXPECT_TRUE(Contains(error, "damaged (corrupt data)")) << error;
+  EXPECT_THROW(codecs::ReencodeJpeg(file, 90, 64 * 16 * 20 - 1), PictureFileError);
+}
+
+}  // namespace
+}  // namespace quillane::testing

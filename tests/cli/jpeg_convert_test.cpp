@@ -1,0 +1,64 @@
+// quillane-cli convert from JPEG to JPEG passes the photo through band by band: the bytes the
+// whole picture gives, a tagged portrait still stood upright, and a broken file refused in the
+// whole way's words with the output left as it was.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "codecs/codec_internal.h"
+#include "codecs/picture_file.h"
+#include "tests/cli/cli_run.h"
+#include "tests/imaging/random_picture.h"
+
+namespace quillane {
+namespace {
+
+// An APP1 EXIF block (little-endian TIFF) holding Orientation = 6 and nothing else.
+constexpr std::uint8_t kTurnClockwise[] = {
+    0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+    1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 6,   0,   0,  0, 0, 0, 0, 0};
+
+class JpegConvert : public CliRun {
+ protected:
+  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  // What the whole picture's way writes: the file opened as the program opens it, saved.
+  std::string Expected(const std::string& name) const {
+    Bitmap32 opened = *LoadPictureFile(Path(name));
+    SetAlphaChannel(opened, 255);
+    const std::vector<std::uint8_t> bytes = codecs::EncodeJpeg(opened, 90);
+    return {bytes.begin(), bytes.end()};
+  }
+};
+
+TEST_F(JpegConvert, WritesTheWholePicturesBytesOrRefusesAsItDoes) {
+  std::vector<std::uint8_t> photo = codecs::EncodeJpeg(RandomPicture(61, 170, 9), 85);
+  Write("photo.jpg", photo);
+  ASSERT_EQ(Run("convert photo.jpg -o out.jpg"), 0) << err_;
+  EXPECT_EQ(out_, "out.jpg: 61 by 170 pixels\n");
+  EXPECT_EQ(ReadText(Path("out.jpg")), Expected("photo.jpg"));
+
+  std::vector<std::uint8_t> portrait = photo;
+  portrait.insert(portrait.begin() + 2, std::begin(kTurnClockwise), std::end(kTurnClockwise));
+  Write("portrait.jpeg", portrait);
+  ASSERT_EQ(Run("convert portrait.jpeg -o out.jpg"), 0) << err_;
+  EXPECT_EQ(out_, "out.jpg: 170 by 61 pixels\n");
+  EXPECT_EQ(ReadText(Path("out.jpg")), Expected("portrait.jpeg"));
+
+  std::vector<std::uint8_t> broken(photo.begin(), photo.begin() + photo.size() * 3 / 4);
+  broken.insert(broken.end(), {0xFF, 0xD9});
+  Write("broken.jpg", broken);
+  const std::string before = ReadText(Path("out.jpg"));
+  EXPECT_EQ(Run("convert broken.jpg -o out.bmp"), 1);
+  const std::string wholeWay = err_;
+  EXPECT_NE(wholeWay.find("damaged (corrupt data)"), std::string::npos) << wholeWay;
+  EXPECT_EQ(Run("convert broken.jpg -o out.jpg"), 1);
+  EXPECT_EQ(err_, wholeWay);
+  EXPECT_EQ(ReadText(Path("out.jpg")), before);
+}
+
+}  // namespace
+}  // namespace quillane
