@@ -190,15 +190,20 @@ int ApplyCommand(const Options& o, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+// Whether the input is a file the loader reads as a JPEG (it goes by the name).
+bool JpegInputFile(const Options& o) {
+  const std::string key =
+      AsciiLower(o.input.size() > 4 ? o.input.substr(o.input.size() - 4) : o.input);
+  return !o.input.empty() && o.input != "-" && (key == ".jpg" || key == "jpeg");
+}
+
 // convert of a JPEG file into a JPEG file, passed through a band of rows at a time with the
 // decoder and the encoder side by side: the same bytes as the whole picture gives, in about the
 // time of the slower of the two. Nothing, with nothing written, for anything else, and for any
 // failure, which the whole picture's way then meets again and reports in its own words.
 std::optional<codecs::ReencodedJpeg> StreamedJpegConvert(const Options& o) {
-  const std::string key =
-      AsciiLower(o.input.size() > 4 ? o.input.substr(o.input.size() - 4) : o.input);
-  if (o.command != Command::Convert || o.input.empty() || o.input == "-" || o.output == "-" ||
-      (key != ".jpg" && key != "jpeg") || OutputTypeFor(o.output) != OutputType::Jpeg)
+  if (o.command != Command::Convert || !JpegInputFile(o) || o.output == "-" ||
+      OutputTypeFor(o.output) != OutputType::Jpeg)
     return std::nullopt;
   try {
     std::optional<codecs::ReencodedJpeg> result =
@@ -213,12 +218,52 @@ std::optional<codecs::ReencodedJpeg> StreamedJpegConvert(const Options& o) {
   }
 }
 
+// resize of an upright JPEG file, resampled as its rows are decoded, so that only the new
+// picture is ever held: the pixels ResizeDocument gives. Nothing for anything else, and for any
+// failure or refusal, which the whole picture's way then meets again and reports.
+std::optional<Bitmap32> StreamedJpegResize(const Options& o) {
+  if (o.command != Command::Resize || !JpegInputFile(o)) return std::nullopt;
+  try {
+    const std::vector<std::uint8_t> bytes = codecs::ReadWholeFile(o.input);
+    codecs::JpegReader reader(bytes);
+    if (reader.Orientation() != 1) return std::nullopt;
+    const int width = reader.Width(), height = reader.Height();
+    const SizeFactors f = ImageSizeFactors(o.width, o.height, width, height);
+    const std::int64_t newWidth = ResampledSide(width, f.width);
+    const std::int64_t newHeight = ResampledSide(height, f.height);
+    if (newWidth < 1 || newHeight < 1 || newWidth > Bitmap32::kMaxPixels / newHeight)
+      return std::nullopt;
+    CheckMemoryFor(newWidth, newHeight, "The resized picture");
+    NearestRowSampler sampler(width, height, static_cast<int>(newWidth),
+                              static_cast<int>(newHeight));
+    constexpr int kBand = 16;
+    std::vector<Pixel> band(static_cast<std::size_t>(width) * kBand);
+    Pixel* rows[kBand];
+    for (int i = 0; i < kBand; ++i) rows[i] = band.data() + static_cast<std::size_t>(i) * width;
+    while (reader.NextRow() < height) {
+      const int first = reader.NextRow();
+      const int got = reader.ReadRows(rows, std::min(kBand, height - first));
+      for (int i = 0; i < got; ++i) sampler.Take(first + i, rows[i]);
+    }
+    return std::move(sampler).Result();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // rotate, resize and convert: the picture opened as the program opens it (alpha 255), turned or
 // resampled as the program does it, and written in the type the output names.
 int PictureCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (const std::optional<codecs::ReencodedJpeg> streamed = StreamedJpegConvert(o)) {
     out << ShownName(o.output) << ": " << streamed->width << " by " << streamed->height
         << " pixels\n";
+    return kExitOk;
+  }
+  if (const std::optional<Bitmap32> resized = StreamedJpegResize(o)) {
+    if (!WriteOutputOrSay(*resized, o, out, err)) return kExitFailed;
+    if (o.output != "-")
+      out << ShownName(o.output) << ": " << resized->Width() << " by " << resized->Height()
+          << " pixels\n";
     return kExitOk;
   }
   std::optional<Bitmap32> picture = InputOrBuiltInPicture(o, err);

@@ -139,18 +139,9 @@ std::optional<std::pair<int, int>> ResampledSize(const Bitmap32& bitmap,
 }
 
 Bitmap32 Resampled(const Bitmap32& bitmap, int newW, int newH) {
-  const int w = bitmap.Width();
-  const int h = bitmap.Height();
-  Bitmap32 result(newW, newH);
-  std::vector<int> column(static_cast<std::size_t>(newW));
-  for (int x = 0; x < newW; ++x)
-    column[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<std::int64_t>(x) * w / newW);
-  for (int y = 0; y < newH; ++y) {
-    const Pixel* src = bitmap.ScanLine(static_cast<int>(static_cast<std::int64_t>(y) * h / newH));
-    Pixel* dst = result.ScanLine(y);
-    for (int x = 0; x < newW; ++x) dst[x] = src[column[static_cast<std::size_t>(x)]];
-  }
-  return result;
+  NearestRowSampler sampler(bitmap.Width(), bitmap.Height(), newW, newH);
+  for (int y = 0; y < bitmap.Height(); ++y) sampler.Take(y, bitmap.ScanLine(y));
+  return std::move(sampler).Result();
 }
 
 }  // namespace
@@ -171,6 +162,30 @@ Bitmap32 ResampledNearest(const Bitmap32& picture, const Extended& heightFactor,
   if (!size) return Bitmap32();
   if (size->first == picture.Width() && size->second == picture.Height()) return picture;
   return Resampled(picture, size->first, size->second);
+}
+
+NearestRowSampler::NearestRowSampler(int width, int height, int newWidth, int newHeight)
+    : height_(height),
+      result_(Bitmap32::ForOverwrite(newWidth, newHeight)),
+      column_(static_cast<std::size_t>(result_.Width())) {
+  for (int x = 0; x < result_.Width(); ++x)
+    column_[static_cast<std::size_t>(x)] =
+        static_cast<int>(static_cast<std::int64_t>(x) * width / result_.Width());
+}
+
+void NearestRowSampler::Take(int y, const Pixel* row) {
+  // Target row t copies source row t * H / H', which never decreases with t: the target rows
+  // of source row y follow one another.
+  const int newHeight = result_.Height();
+  for (; next_ < newHeight && static_cast<std::int64_t>(next_) * height_ / newHeight == y;
+       ++next_) {
+    Pixel* out = result_.ScanLine(next_);
+    for (std::size_t x = 0; x < column_.size(); ++x) out[x] = row[column_[x]];
+  }
+}
+
+Bitmap32 NearestRowSampler::Result() && {
+  return std::move(result_);
 }
 
 }  // namespace quillane

@@ -173,4 +173,22 @@ void ResampleNearest(Bitmap32& bitmap, const Extended& heightFactor, const Exten
 Bitmap32 ResampledNearest(const Bitmap32& picture, const Extended& heightFactor,
                           const Extended& widthFactor);
 
+// The same resampling to newWidth by newHeight, fed the source's rows from the top, for a
+// picture that is never held whole (one decoded a band at a time): the pixels ResampleNearest
+// gives for the same new size.
+class NearestRowSampler {
+ public:
+  NearestRowSampler(int width, int height, int newWidth, int newHeight);
+  // Source row y (width pixels); rows come in order, each once.
+  void Take(int y, const Pixel* row);
+  // The resampled picture, once every source row has been taken.
+  Bitmap32 Result() &&;
+
+ private:
+  int height_;
+  Bitmap32 result_;
+  std::vector<int> column_;
+  int next_ = 0;  // the first target row not yet filled
+};
+
 }  // namespace quillane

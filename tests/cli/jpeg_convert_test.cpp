@@ -1,6 +1,6 @@
-// quillane-cli convert from JPEG to JPEG passes the photo through band by band: the bytes the
-// whole picture gives, a tagged portrait still stood upright, and a broken file refused in the
-// whole way's words with the output left as it was.
+// quillane-cli convert from JPEG to JPEG and resize of a JPEG pass the photo through band by
+// band: the bytes the whole picture gives, a tagged portrait still stood upright, and a broken
+// file or a refused size met in the whole way's words with the output left as it was.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,6 +58,32 @@ TEST_F(JpegConvert, WritesTheWholePicturesBytesOrRefusesAsItDoes) {
   EXPECT_EQ(Run("convert broken.jpg -o out.jpg"), 1);
   EXPECT_EQ(err_, wholeWay);
   EXPECT_EQ(ReadText(Path("out.jpg")), before);
+}
+
+TEST_F(JpegConvert, ResizeGivesTheWholePicturesPixelsOrRefusesAsItDoes) {
+  const std::vector<std::uint8_t> photo = codecs::EncodeJpeg(RandomPicture(83, 57, 4), 85);
+  Write("photo.jpg", photo);
+  std::vector<std::uint8_t> portrait = photo;
+  portrait.insert(portrait.begin() + 2, std::begin(kTurnClockwise), std::end(kTurnClockwise));
+  Write("portrait.jpg", portrait);
+  for (const std::string name : {"photo", "portrait"}) {
+    // The same picture as a bitmap takes the whole picture's way.
+    SaveBitmap24(*LoadPictureFile(Path(name + ".jpg")), Path(name + ".bmp"));
+    for (const std::string size : {"40 30", "83 57", "200 9", "7 130"}) {
+      SCOPED_TRACE(name + " to " + size);
+      ASSERT_EQ(Run("resize " + size + " " + name + ".jpg -o streamed.png"), 0) << err_;
+      const std::string said = out_;
+      ASSERT_EQ(Run("resize " + size + " " + name + ".bmp -o whole.png"), 0) << err_;
+      EXPECT_EQ(said.substr(said.find(':')), out_.substr(out_.find(':')));
+      EXPECT_EQ(ReadText(Path("streamed.png")), ReadText(Path("whole.png")));
+    }
+  }
+  const std::string before = ReadText(Path("streamed.png"));
+  EXPECT_EQ(Run("resize 30000 20000 photo.bmp -o streamed.png"), 2);
+  const std::string wholeWay = err_;
+  EXPECT_EQ(Run("resize 30000 20000 photo.jpg -o streamed.png"), 2);
+  EXPECT_EQ(err_, wholeWay);
+  EXPECT_EQ(ReadText(Path("streamed.png")), before);
 }
 
 }  // namespace
