@@ -51,19 +51,24 @@ Expected Routine(const char* effect, std::vector<std::pair<const char*, EffectPa
   };
 }
 
-// A JPEG output is the same file our own encoder makes of the result.
-TEST_F(CliRun, ApplyWritesAJpegAsOurOwnEncoderDoes) {
-  SaveBitmap24(Picture(31, 22), Path("in.bmp"));
+// Each output is the effect's routine run here: a JPEG the same file as our own encoder makes,
+// PNG in and out, "-" both ways (PNG by default), and the built-in picture without an input.
+TEST_F(CliRun, ApplyWritesWhatTheRoutinesMake) {
+  const Bitmap32 input = Picture(23, 17);
+  SaveBitmap24(input, Path("in.bmp"));
+  SavePng(input, Path("in.png"));
   const Bitmap32 loaded = *LoadPictureFile(Path("in.bmp"));
   ASSERT_EQ(Run("apply pencil-sketch " + Q("in.bmp") + " -o " + Q("out.jpeg")), 0) << err_;
   SaveJpeg(Pencil(loaded, PencilToneMode::Contrast, 45, 128), Path("expected.jpg"), 90);
   EXPECT_EQ(ReadText(Path("out.jpeg")), ReadText(Path("expected.jpg")));
-}
+  ASSERT_EQ(Run("apply pencil-sketch in.png -o out.png"), 0) << err_;
+  EXPECT_EQ(FromPng(Path("out.png")), Pencil(input, PencilToneMode::Contrast, 45, 128));
+  ASSERT_EQ(Run("apply pencil-sketch - -o - < in.png"), 0) << err_;
+  EXPECT_EQ(FromPng(Path("stdout.txt")), Pencil(input, PencilToneMode::Contrast, 45, 128));
+  ASSERT_EQ(Run("apply pencil-sketch --lighting 90 -o builtin.png"), 0) << err_;
+  EXPECT_EQ(FromPng(Path("builtin.png")),
+            Pencil(StartupPicture(), PencilToneMode::Lighting, 45, 90));
 
-// Parameters given on the command line reach the effect: the same bytes as its routine here.
-TEST_F(CliRun, ParametersReachTheEffectsRoutine) {
-  SaveBitmap24(Picture(23, 17), Path("in.bmp"));
-  const Bitmap32 loaded = *LoadPictureFile(Path("in.bmp"));
   // The parsing is cli_options_test's and the windows check most routines' readings of their
   // values; these are the values only the command line reaches.
   const std::pair<std::string, Expected> cases[] = {
@@ -83,30 +88,16 @@ TEST_F(CliRun, ParametersReachTheEffectsRoutine) {
        }},
   };
   for (const auto& [arguments, expected] : cases) {
-    ASSERT_EQ(Run("apply " + arguments + " " + Q("in.bmp") + " -o " + Q("out.bmp")), 0) << err_;
+    ASSERT_EQ(Run("apply " + arguments + " in.bmp -o out.bmp"), 0) << err_;
     Bitmap32 written = *LoadPictureFile(Path("out.bmp"));
     SetAlphaChannel(written, 255);
     EXPECT_EQ(written, expected(loaded)) << arguments;
   }
 }
 
-TEST_F(CliRun, ApplyReadsPngStandardInputAndTheBuiltInPicture) {
-  const Bitmap32 input = Picture(17, 13);
-  SavePng(input, Path("in.png"));
-  ASSERT_EQ(Run("apply pencil-sketch " + Q("in.png") + " -o " + Q("out.png")), 0) << err_;
-  EXPECT_EQ(FromPng(Path("out.png")), Pencil(input, PencilToneMode::Contrast, 45, 128));
-  // "-" both ways: the picture comes in and goes out as bytes, PNG by default.
-  ASSERT_EQ(Run("apply pencil-sketch - -o - < " + Q("in.png")), 0) << err_;
-  EXPECT_EQ(FromPng(Path("stdout.txt")), Pencil(input, PencilToneMode::Contrast, 45, 128));
-
-  ASSERT_EQ(Run("apply pencil-sketch --lighting 90 -o " + Q("builtin.png")), 0) << err_;
-  EXPECT_EQ(FromPng(Path("builtin.png")),
-            Pencil(StartupPicture(), PencilToneMode::Lighting, 45, 90));
-}
-
 TEST_F(CliRun, BadParametersExitWithTwoAndUnreadableInputWithOneWritingNothing) {
   EXPECT_EQ(Run("apply pencil-sketch --contrast 90 -o " + Q("o.png")), 2);
-  EXPECT_NE(err_.find("--contrast must be an integer from 0 to 89"), std::string::npos) << err_;
+  EXPECT_TRUE(Has(err_, "--contrast must be an integer from 0 to 89"));
 
   // A true header, then image data that does not inflate: libpng printed its own line for it.
   std::ofstream(Path("broken.png"), std::ios::binary) << std::string(
@@ -116,7 +107,7 @@ TEST_F(CliRun, BadParametersExitWithTwoAndUnreadableInputWithOneWritingNothing) 
   std::ofstream(Path("picture.tga"), std::ios::binary) << "whatever";
   for (const char* name : {"broken.png", "picture.tga", "missing.bmp"}) {
     EXPECT_EQ(Run("apply pencil-sketch " + Q(name) + " -o " + Q("o.png")), 1) << name;
-    EXPECT_NE(err_.find(Path(name)), std::string::npos) << err_;
+    EXPECT_TRUE(Has(err_, Path(name)));
     EXPECT_EQ(err_.find("libpng"), std::string::npos) << err_;
   }
   EXPECT_FALSE(fs::exists(Path("o.png")));
@@ -129,8 +120,7 @@ TEST_F(CliRun, WithoutTheQtModuleOnlyItsFormatsFail) {
   SaveBitmap24(Picture(40, 30), Path("in.bmp"));
   const std::string missing = "export QUILLANE_QT_CODEC=" + Q("missing.so") + "; ";
   EXPECT_EQ(Run("convert " + Q("in.bmp") + " -o " + Q("out.jpg"), missing), 1);
-  EXPECT_NE(err_.find("Qt image module (quillane-qt-codec.so) cannot be loaded"), std::string::npos)
-      << err_;
+  EXPECT_TRUE(Has(err_, "Qt image module (quillane-qt-codec.so) cannot be loaded"));
   EXPECT_EQ(Run("apply emboss " + Q("in.jpg") + " -o " + Q("out.png"), missing), 1);
   EXPECT_FALSE(fs::exists(Path("out.jpg")));
   EXPECT_FALSE(fs::exists(Path("out.png")));
@@ -153,17 +143,17 @@ TEST_F(CliRun, PictureTooLargeForTheMemoryLimitIsAMessageAndTheBatchGoesOn) {
   std::ofstream(Path("in/big.jpg"), std::ios::binary) << big;
   // The message itself is jpeg_test's.
   EXPECT_EQ(Run("batch pencil-sketch --input in --output out", "ulimit -v 600000; "), 1);
-  EXPECT_NE(out_.find("Converted 1 of 2 pictures"), std::string::npos) << out_;
-  EXPECT_NE(err_.find("big.jpg: "), std::string::npos) << err_;
-  EXPECT_NE(err_.find("7000 by 7000 pixels needs 748 MB; "), std::string::npos) << err_;
+  EXPECT_TRUE(Has(out_, "Converted 1 of 2 pictures"));
+  EXPECT_TRUE(Has(err_, "big.jpg: "));
+  EXPECT_TRUE(Has(err_, "7000 by 7000 pixels needs 748 MB; "));
 }
 
 // An effect's name with an escape sequence in it set the terminal's title.
 TEST_F(CliRun, NamesAreShownEscapedInEveryMessage) {
   EXPECT_EQ(Run("apply \"$(printf 'pen\\033]0;TITLE\\007')\" -o o.png"), 2);
-  EXPECT_NE(err_.find("unknown effect 'pen\\x1b]0;TITLE\\x07'"), std::string::npos) << err_;
+  EXPECT_TRUE(Has(err_, "unknown effect 'pen\\x1b]0;TITLE\\x07'"));
   EXPECT_EQ(Run("gallery \"$(printf 'g\\033[2J')\""), 0) << err_;
-  EXPECT_NE(out_.find("into g\\x1b[2J; open g\\x1b[2J/index.html"), std::string::npos) << out_;
+  EXPECT_TRUE(Has(out_, "into g\\x1b[2J; open g\\x1b[2J/index.html"));
   for (const std::string& text : {out_, err_}) EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
@@ -175,15 +165,14 @@ TEST_F(CliRun, MessagesSayWhatIsReallyWrong) {
   fs::create_directory(Path("in/x.jpg"));
   fs::create_symlink("nowhere.jpg", Path("in/gone.jpg"));
   EXPECT_EQ(Run("batch pencil-sketch --input in --output out"), 1);
-  EXPECT_NE(out_.find("Converted 1 of 3 pictures"), std::string::npos) << out_;
-  EXPECT_NE(err_.find("  gone.jpg: in/gone.jpg is not a picture file: it is a symbolic link to "
-                      "nothing\n  x.jpg: in/x.jpg is not a picture file: it is a folder\n"),
-            std::string::npos)
-      << err_;
+  EXPECT_TRUE(Has(out_, "Converted 1 of 3 pictures"));
+  EXPECT_TRUE(Has(err_,
+                  "  gone.jpg: in/gone.jpg is not a picture file: it is a symbolic link to "
+                  "nothing\n  x.jpg: in/x.jpg is not a picture file: it is a folder\n"));
 
   fs::create_symlink("loop.jpg", Path("loop.jpg"));
   EXPECT_EQ(Run("convert loop.jpg -o o.png"), 1);
-  EXPECT_NE(err_.find("loop.jpg: a symbolic link loop"), std::string::npos) << err_;
+  EXPECT_TRUE(Has(err_, "loop.jpg: a symbolic link loop"));
 
   // Read as someone else when run by root, who may read any folder.
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
@@ -191,48 +180,40 @@ TEST_F(CliRun, MessagesSayWhatIsReallyWrong) {
   if (::geteuid() == 0) launcher_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   EXPECT_EQ(Run("batch pencil-sketch --input in --output out"), 1);
   launcher_.clear();
-  EXPECT_NE(err_.find("Cannot read the folder in: Permission denied"), std::string::npos) << err_;
+  EXPECT_TRUE(Has(err_, "Cannot read the folder in: Permission denied"));
   fs::permissions(Path("in"), fs::perms::owner_all);
 }
 
-TEST_F(CliRun, ListShowsEveryEffectWithRangesAndDefaults) {
+// The list shows every effect with its ranges and defaults; the gallery writes a PNG of each
+// available one and a contact sheet showing them.
+TEST_F(CliRun, ListAndGalleryShowEveryEffect) {
   ASSERT_EQ(Run("list"), 0);
-  EXPECT_NE(out_.find("pencil-sketch"), std::string::npos);
-  EXPECT_NE(out_.find("--contrast N"), std::string::npos) << out_;
-  EXPECT_NE(out_.find("0..89, default 45"), std::string::npos) << out_;
-  EXPECT_NE(out_.find("(Pen & Ink)"), std::string::npos) << out_;  // "&&" shows one "&"
-  for (const EffectSpec* effect : Effects()) {
-    const EffectSpec& e = *effect;
-    const std::size_t at = out_.find("  " + e.cliName + "  ");
-    ASSERT_NE(at, std::string::npos) << e.cliName;
-    const std::string line = out_.substr(at, out_.find('\n', at) - at);
-    EXPECT_EQ(line.find("not yet available") != std::string::npos, !e.routine) << line;
-  }
-}
-
-TEST_F(CliRun, GalleryWritesAPngPerAvailableEffectAndAContactSheet) {
+  const std::string list = out_;
+  EXPECT_TRUE(Has(list, "--contrast N"));
+  EXPECT_TRUE(Has(list, "0..89, default 45"));
+  EXPECT_TRUE(Has(list, "(Pen & Ink)"));  // "&&" shows one "&"
   const std::string gallery = Path("gallery/nested");
   ASSERT_EQ(Run("gallery " + Q("gallery/nested")), 0) << err_;
   const std::string html = ReadText(gallery + "/index.html");
   EXPECT_EQ(FromPng(gallery + "/original.png"), StartupPicture());
-  EXPECT_NE(html.find("src=\"original.png\""), std::string::npos);
-  EXPECT_NE(html.find("B&amp;W"), std::string::npos);
+  EXPECT_TRUE(Has(html, "src=\"original.png\""));
+  EXPECT_TRUE(Has(html, "B&amp;W"));
   EXPECT_EQ(html.find("&&"), std::string::npos);
-  int pictures = 0;
+  EXPECT_TRUE(fs::exists(gallery + "/pencil-sketch.png"));
   for (const EffectSpec* effect : Effects()) {
     const EffectSpec& e = *effect;
-    const std::string file = gallery + "/" + e.cliName + ".png";
-    EXPECT_EQ(fs::exists(file), static_cast<bool>(e.routine)) << file;
-    if (!e.routine) continue;
-    ++pictures;
-    EXPECT_NE(html.find("src=\"" + e.cliName + ".png\""), std::string::npos) << e.cliName;
+    const std::size_t at = list.find("  " + e.cliName + "  ");
+    ASSERT_NE(at, std::string::npos) << e.cliName;
+    const std::string line = list.substr(at, list.find('\n', at) - at);
+    EXPECT_EQ(line.find("not yet available") != std::string::npos, !e.routine) << line;
+    EXPECT_EQ(fs::exists(gallery + "/" + e.cliName + ".png"), static_cast<bool>(e.routine)) << line;
+    EXPECT_EQ(html.find("src=\"" + e.cliName + ".png\"") != std::string::npos, !!e.routine);
   }
-  EXPECT_GE(pictures, 1);
 
   // Another picture, named in the sheet with its characters escaped.
   SaveBitmap24(Picture(12, 9), Path("a<b>.bmp"));
   ASSERT_EQ(Run("gallery " + Q("g2") + " --input " + Q("a<b>.bmp")), 0) << err_;
-  EXPECT_NE(ReadText(Path("g2/index.html")).find("a&lt;b&gt;.bmp"), std::string::npos);
+  EXPECT_TRUE(Has(ReadText(Path("g2/index.html")), "a&lt;b&gt;.bmp"));
 }
 
 // index.html was written by a truncating stream: through a planted link, and over a read-only
@@ -243,8 +224,8 @@ TEST_F(CliRun, GalleryNeverWritesThroughALinkNorOverAReadOnlyFile) {
   fs::create_symlink("../victim", Path("g/index.html"));
   fs::create_symlink("../victim", Path("g/pencil-sketch.png"));
   EXPECT_EQ(Run("gallery g"), 1);
-  EXPECT_NE(err_.find("g/pencil-sketch.png: Cannot save"), std::string::npos) << err_;
-  EXPECT_NE(err_.find("g/index.html: Cannot save"), std::string::npos) << err_;
+  EXPECT_TRUE(Has(err_, "g/pencil-sketch.png: Cannot save"));
+  EXPECT_TRUE(Has(err_, "g/index.html: Cannot save"));
   EXPECT_EQ(ReadText(Path("victim")), "kept");
   EXPECT_TRUE(fs::is_regular_file(Path("g/pen-sketch.png")));
 
@@ -252,7 +233,7 @@ TEST_F(CliRun, GalleryNeverWritesThroughALinkNorOverAReadOnlyFile) {
   std::ofstream(Path("g/index.html")) << "kept";
   fs::permissions(Path("g/index.html"), fs::perms::owner_read);
   EXPECT_EQ(Run("gallery g"), 1);
-  EXPECT_NE(err_.find("index.html\": the file is read-only"), std::string::npos) << err_;
+  EXPECT_TRUE(Has(err_, "index.html\": the file is read-only"));
   EXPECT_EQ(ReadText(Path("g/index.html")), "kept");
 }
 
@@ -260,26 +241,20 @@ TEST_F(CliRun, BatchConvertsTheFolderAndListsSkippedFiles) {
   fs::create_directory(Path("in"));
   SaveJpeg(Picture(20, 15), Path("in/a.jpg"));
   SaveBitmap24(Picture(9, 7), Path("in/b.BMP"));
-  const std::string out = Path("out/deep");
-  const auto batch = [&](const std::string& options, const std::string& input) {
-    return Run("batch pencil-sketch " + options + " --input " + Q(input) + " --output " +
-               Q("out/deep"));
-  };
-
-  ASSERT_EQ(batch("--lighting 100", "in"), 0) << err_;
-  EXPECT_NE(out_.find("The batch convert is successful."), std::string::npos) << out_;
+  const std::string batch = "batch pencil-sketch --output " + Q("out/deep") + " --input ";
+  ASSERT_EQ(Run(batch + Q("in") + " --lighting 100"), 0) << err_;
+  EXPECT_TRUE(Has(out_, "The batch convert is successful."));
   // Not a terminal: one plain line per picture. The pictures' bytes are the batch loop's tests.
-  EXPECT_NE(err_.find("picture 1 of 2: a.jpg -> " + out + "/a-PencilSketch.jpg"), std::string::npos)
-      << err_;
+  EXPECT_TRUE(Has(err_, "picture 1 of 2: a.jpg -> " + Path("out/deep") + "/a-PencilSketch.jpg"));
 
   // A name that is not UTF-8 and holds an escape sequence is shown escaped, never raw.
   std::ofstream(Path("in/x\x1b[2J\xff.jpg"), std::ios::binary) << "not a picture";
-  EXPECT_EQ(Run("batch pencil-sketch --input '" + Path("in") + "' --output '" + out + "'"), 1);
-  EXPECT_NE(err_.find("Skipped 1 picture:\n  x\\x1b[2J\\xff.jpg: "), std::string::npos) << err_;
+  EXPECT_EQ(Run(batch + Q("in")), 1);
+  EXPECT_TRUE(Has(err_, "Skipped 1 picture:\n  x\\x1b[2J\\xff.jpg: "));
   EXPECT_EQ(err_.find('\x1b'), std::string::npos);
 
-  EXPECT_EQ(batch("", "nowhere"), 1);
-  EXPECT_NE(err_.find("Sorry: Input Director in not exist."), std::string::npos) << err_;
+  EXPECT_EQ(Run(batch + Q("nowhere")), 1);
+  EXPECT_TRUE(Has(err_, "Sorry: Input Director in not exist."));
 }
 
 }  // namespace

@@ -3,57 +3,116 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "codecs/picture_file.h"
 #include "effects/mono/bw_sketch.h"
 
 namespace quillane::cli {
 namespace {
 
-ParseResult Parse(std::vector<std::string> args) {
+using Args = std::vector<std::string>;
+
+ParseResult Parse(const Args& args) {
   return ParseCommandLine(args);
 }
 
 constexpr int kContrast = static_cast<int>(PencilToneMode::Contrast);
 constexpr int kLighting = static_cast<int>(PencilToneMode::Lighting);
 
-TEST(ParseCommandLineTest, ApplyTakesParametersInputAndOutput) {
-  ParseResult r = Parse({"apply", "pencil-sketch", "--lighting", "140", "in.jpg", "-o", "o.png"});
-  ASSERT_TRUE(r.Ok()) << r.error;
-  EXPECT_EQ(r.options.command, Command::Apply);
-  EXPECT_EQ(r.options.effect->cliName, "pencil-sketch");
-  EXPECT_EQ(r.options.input, "in.jpg");
-  EXPECT_EQ(r.options.output, "o.png");
-  // Giving the lighting selects the lighting tone; the contrast keeps its default.
-  EXPECT_EQ(r.options.params.Get("lighting"), 140);
-  EXPECT_EQ(r.options.params.Get("tone-mode"), kLighting);
-  EXPECT_EQ(r.options.params.Get("contrast"), 45);
-
-  // No input: the built-in picture. "--name=value" works as well.
-  r = Parse({"apply", "pencil-sketch", "--output=x.JPEG", "--contrast=0"});
-  ASSERT_TRUE(r.Ok()) << r.error;
-  EXPECT_EQ(r.options.input, "");
-  EXPECT_EQ(r.options.params.Get("contrast"), 0);
-  EXPECT_EQ(r.options.params.Get("tone-mode"), kContrast);
-  EXPECT_EQ(r.options.params.Get("lighting"), 128);
-}
-
-TEST(ParseCommandLineTest, DashesEndOptionsAndStandForTheStandardStreams) {
-  ParseResult r = Parse({"apply", "pencil-sketch", "-o", "o.png", "--", "-x.jpg"});
-  ASSERT_TRUE(r.Ok()) << r.error;
-  EXPECT_EQ(r.options.input, "-x.jpg");
-  r = Parse({"apply", "pencil-sketch", "-", "-o", "-"});
-  ASSERT_TRUE(r.Ok()) << r.error;
-  EXPECT_EQ(r.options.input, "-");
-  EXPECT_EQ(r.options.format, "png");
-  r = Parse({"apply", "pencil-sketch", "-o", "-", "--format", "JPG"});
-  ASSERT_TRUE(r.Ok()) << r.error;
-  EXPECT_EQ(r.options.format, "jpg");
+// What each command line that is understood asks for. "-h" and "--help" were help wherever they
+// stood, even as the names of files; --max-pixels after "--" is a file name like any other.
+TEST(ParseCommandLineTest, UnderstoodCommandLines) {
+  const struct {
+    Args args;
+    Command command;
+    std::string input, output, format = "";
+    std::int64_t maxPixels = 0;  // 0 leaves the default
+    std::vector<std::pair<const char*, int>> params = {};
+  } cases[] = {
+      // Giving the lighting selects the lighting tone; the contrast keeps its default.
+      {{"apply", "pencil-sketch", "--lighting", "140", "in.jpg", "-o", "o.png"},
+       Command::Apply,
+       "in.jpg",
+       "o.png",
+       "",
+       0,
+       {{"lighting", 140}, {"tone-mode", kLighting}, {"contrast", 45}}},
+      // No input: the built-in picture. "--name=value" works as well.
+      {{"apply", "pencil-sketch", "--output=x.JPEG", "--contrast=0"},
+       Command::Apply,
+       "",
+       "x.JPEG",
+       "",
+       0,
+       {{"contrast", 0}, {"tone-mode", kContrast}, {"lighting", 128}}},
+      // "--" ends the options; "-" stands for the standard streams.
+      {{"apply", "pencil-sketch", "-o", "o.png", "--", "-x.jpg"},
+       Command::Apply,
+       "-x.jpg",
+       "o.png"},
+      {{"apply", "pencil-sketch", "-", "-o", "-"}, Command::Apply, "-", "-", "png"},
+      {{"apply", "pencil-sketch", "-o", "-", "--format", "JPG"}, Command::Apply, "", "-", "jpg"},
+      {{"convert", "-o", "out.png", "--", "--help"}, Command::Convert, "--help", "out.png"},
+      {{"batch", "pencil-sketch", "--input", "--help", "--output", "o"},
+       Command::Batch,
+       "--help",
+       "o"},
+      {{"gallery", "--", "-h"}, Command::Gallery, "", "-h"},
+      {{"gallery", "out dir", "--input", "p.png"}, Command::Gallery, "p.png", "out dir"},
+      {{"--version"}, Command::Version, "", ""},
+      {{"list"}, Command::List, "", ""},
+      {{"convert", "a.bmp", "-o", "b.png", "--max-pixels", "5000"},
+       Command::Convert,
+       "a.bmp",
+       "b.png",
+       "",
+       5000},
+      {{"apply", "pencil-sketch", "--max-pixels=268435456", "a.bmp", "-o", "b.png"},
+       Command::Apply,
+       "a.bmp",
+       "b.png",
+       "",
+       268435456},
+      {{"batch", "emboss", "--max-pixels", "7", "--input", "i", "--output", "o"},
+       Command::Batch,
+       "i",
+       "o",
+       "",
+       7},
+      {{"convert", "-o", "b.png", "--", "--max-pixels"}, Command::Convert, "--max-pixels", "b.png"},
+      {{"--help"}, Command::Help, "", ""},
+      {{"-h", "apply"}, Command::Help, "", ""},
+      {{"apply", "nothing", "-h"}, Command::Help, "", ""},
+      {{"convert", "a.png", "--help", "-o", "b.png"}, Command::Help, "", ""},
+      {{"gallery", "--help=me"}, Command::Help, "", ""},
+      {{"list", "-h"}, Command::Help, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const ParseResult r = Parse(c.args);
+    EXPECT_EQ(r.options.command, c.command);
+    if (c.command == Command::Help) continue;
+    ASSERT_TRUE(r.Ok()) << r.error;
+    if (c.command == Command::Apply || c.command == Command::Batch) {
+      EXPECT_EQ(r.options.effect->cliName, c.args[1]);
+    }
+    EXPECT_EQ(r.options.input, c.input);
+    EXPECT_EQ(r.options.output, c.output);
+    EXPECT_EQ(r.options.format, c.format);
+    EXPECT_EQ(r.options.maxPixels, c.maxPixels);
+    for (const auto& [name, value] : c.params) EXPECT_EQ(r.options.params.Get(name), value) << name;
+  }
+  // The default limit is the one documented in --help.
+  EXPECT_NE(UsageText().find(std::to_string(kDefaultMaxPicturePixels) + " pixels"),
+            std::string::npos);
 }
 
 // Each wrong command line exits with the usage code; where the message matters, it says why.
 TEST(ParseCommandLineTest, WrongCommandLinesAreUsageErrors) {
-  using Args = std::vector<std::string>;
   const std::pair<Args, const char*> wrong[] = {
       {{"paint"}, ""},
       {{"apply"}, ""},
@@ -85,6 +144,15 @@ TEST(ParseCommandLineTest, WrongCommandLinesAreUsageErrors) {
       {{"apply", "realism", "--kernel", "1,2", "-o", "o.png"}, "--kernel must be"},
       {{"apply", "realism", "--kernel=1,2,1,0,x,0,-1,-1,-1", "-o", "o.png"},
        "--kernel: 'x' is not a valid integer"},
+      // After "--", "--help" is the input, and the output "-h" has no type.
+      {{"convert", "--", "--help", "-o", "out.png"}, ""},
+      {{"convert", "-o", "-h", "--", "-h"}, "'-h'"},
+      {{"convert", "a.bmp", "-o", "b.png", "--max-pixels", "0"}, "from 1 to 268435456, not '0'"},
+      {{"convert", "a.bmp", "-o", "b.png", "--max-pixels=268435457"}, "not '268435457'"},
+      {{"convert", "a.bmp", "-o", "b.png", "--max-pixels", "1e6"}, "not '1e6'"},
+      {{"convert", "a.bmp", "-o", "b.png", "--max-pixels"}, "--max-pixels must be"},
+      {{"convert", "a.bmp", "-o", "b.png", "--max-pixels=5", "--max-pixels=6"}, "given twice"},
+      {{"list", "--max-pixels", "5"}, "list takes no arguments"},
   };
   for (const auto& [args, says] : wrong) {
     const ParseResult r = Parse(args);
@@ -117,37 +185,6 @@ TEST(ParseCommandLineTest, EffectsWithoutARoutineOrBatchPanelAreRefused) {
     }
     EXPECT_EQ(batch.Ok(), e.routine && e.HasBatchPanel()) << e.cliName;
   }
-}
-
-// "-h" and "--help" were help wherever they stood, even as the names of files.
-TEST(ParseCommandLineTest, HelpOnlyWhereAnOptionMayStand) {
-  using Args = std::vector<std::string>;
-  for (const Args& args : {Args{"--help"}, Args{"-h", "apply"}, Args{"apply", "nothing", "-h"},
-                           Args{"convert", "a.png", "--help", "-o", "b.png"},
-                           Args{"gallery", "--help=me"}, Args{"list", "-h"}})
-    EXPECT_EQ(Parse(args).options.command, Command::Help) << args.back();
-  EXPECT_EQ(Parse({"convert", "--", "--help", "-o", "out.png"}).exitCode, kExitUsage);
-  const ParseResult named = Parse({"convert", "-o", "out.png", "--", "--help"});
-  ASSERT_TRUE(named.Ok()) << named.error;
-  EXPECT_EQ(named.options.input, "--help");
-  const ParseResult output = Parse({"convert", "-o", "-h", "--", "-h"});
-  EXPECT_FALSE(output.Ok());  // the output "-h" has no type; help is not what was asked
-  EXPECT_NE(output.error.find("'-h'"), std::string::npos) << output.error;
-  const ParseResult input = Parse({"batch", "pencil-sketch", "--input", "--help", "--output", "o"});
-  ASSERT_TRUE(input.Ok()) << input.error;
-  EXPECT_EQ(input.options.input, "--help");
-  const ParseResult folder = Parse({"gallery", "--", "-h"});
-  ASSERT_TRUE(folder.Ok()) << folder.error;
-  EXPECT_EQ(folder.options.output, "-h");
-}
-
-TEST(ParseCommandLineTest, VersionListAndGallery) {
-  EXPECT_EQ(Parse({"--version"}).options.command, Command::Version);
-  EXPECT_EQ(Parse({"list"}).options.command, Command::List);
-  const ParseResult g = Parse({"gallery", "out dir", "--input", "p.png"});
-  ASSERT_TRUE(g.Ok());
-  EXPECT_EQ(g.options.output, "out dir");
-  EXPECT_EQ(g.options.input, "p.png");
 }
 
 TEST(OutputTypeForTest, ChosenByTheExtensionInAnyCase) {
