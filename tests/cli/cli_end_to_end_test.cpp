@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "codecs/picture_file.h"
@@ -37,18 +36,14 @@ Bitmap32 Pencil(Bitmap32 picture, PencilToneMode mode, int contrast, int lightin
   return PencilSketch(picture, mode, contrast, lighting);
 }
 
-using Expected = std::function<Bitmap32(const Bitmap32&)>;
-
-// The effect's table routine with these parameters set over its defaults.
-Expected Routine(const char* effect, std::vector<std::pair<const char*, EffectParams::Values>> set,
-                 std::uint32_t seed = 0) {
-  return [=](const Bitmap32& input) {
-    const EffectSpec& spec = *FindEffectByCliName(effect);
-    EffectParams params = spec.Defaults();
-    for (const auto& [name, value] : set) params.SetList(name, value);
-    std::uint32_t s = seed;
-    return spec.routine({input, input, params, &s});
-  };
+// The effect's table routine run on input, with these parameters set over its defaults.
+Bitmap32 Routine(const char* effect, const Bitmap32& input,
+                 std::vector<std::pair<const char*, EffectParams::Values>> set,
+                 std::uint32_t seed) {
+  const EffectSpec& spec = *FindEffectByCliName(effect);
+  EffectParams params = spec.Defaults();
+  for (const auto& [name, value] : set) params.SetList(name, value);
+  return spec.routine({input, input, params, &seed});
 }
 
 // Each output is the effect's routine run here: a JPEG the same file as our own encoder makes,
@@ -58,40 +53,38 @@ TEST_F(CliRun, ApplyWritesWhatTheRoutinesMake) {
   SaveBitmap24(input, Path("in.bmp"));
   SavePng(input, Path("in.png"));
   const Bitmap32 loaded = *LoadPictureFile(Path("in.bmp"));
+  const Bitmap32 sketch = Pencil(input, PencilToneMode::Contrast, 45, 128);
   ASSERT_EQ(Run("apply pencil-sketch " + Q("in.bmp") + " -o " + Q("out.jpeg")), 0) << err_;
-  SaveJpeg(Pencil(loaded, PencilToneMode::Contrast, 45, 128), Path("expected.jpg"), 90);
+  SaveJpeg(sketch, Path("expected.jpg"), 90);
   EXPECT_EQ(ReadText(Path("out.jpeg")), ReadText(Path("expected.jpg")));
   ASSERT_EQ(Run("apply pencil-sketch in.png -o out.png"), 0) << err_;
-  EXPECT_EQ(FromPng(Path("out.png")), Pencil(input, PencilToneMode::Contrast, 45, 128));
+  EXPECT_EQ(FromPng(Path("out.png")), sketch);
   ASSERT_EQ(Run("apply pencil-sketch - -o - < in.png"), 0) << err_;
-  EXPECT_EQ(FromPng(Path("stdout.txt")), Pencil(input, PencilToneMode::Contrast, 45, 128));
+  EXPECT_EQ(FromPng(Path("stdout.txt")), sketch);
   ASSERT_EQ(Run("apply pencil-sketch --lighting 90 -o builtin.png"), 0) << err_;
   EXPECT_EQ(FromPng(Path("builtin.png")),
             Pencil(StartupPicture(), PencilToneMode::Lighting, 45, 90));
 
   // The parsing is cli_options_test's and the windows check most routines' readings of their
   // values; these are the values only the command line reaches.
-  const std::pair<std::string, Expected> cases[] = {
+  const std::pair<std::string, Bitmap32> cases[] = {
       {"pop-art --kernel -2147483648,0,0,0,0,0,0,0,2147483647",
-       Routine("pop-art", {{"kernel", {-2147483648ll, 0, 0, 0, 0, 0, 0, 0, 2147483647}}})},
-      {"brume --seed 4000000000", Routine("brume", {}, 4000000000u)},
+       Routine("pop-art", loaded, {{"kernel", {-2147483648ll, 0, 0, 0, 0, 0, 0, 0, 2147483647}}},
+               0)},
+      {"brume --seed 4000000000", Routine("brume", loaded, {}, 4000000000u)},
       // Against the functions themselves, so the table's reading of the values counts too.
-      {"pen-sketch --pen-pressure 200", [](const Bitmap32& p) { return PenSketch(p, 200); }},
+      {"pen-sketch --pen-pressure 200", PenSketch(loaded, 200)},
       {"vuzorar --vuzorar-pressure 220 --scope 2 --direction falling",
-       [](const Bitmap32& p) { return Vuzorar(p, 220, 2, HatchDirection::Falling); }},
+       Vuzorar(loaded, 220, 2, HatchDirection::Falling)},
       // The windows of these two apply their own preview.
-      {"color-filter --filter cyan",
-       [](const Bitmap32& p) { return ColorFilter(p, ColorFilterKind::Cyan); }},
-      {"color-variety --more red,cyan,cyan",
-       [](const Bitmap32& p) {
-         return VarietyClicks(p, {1, 5, 5});
-       }},
+      {"color-filter --filter cyan", ColorFilter(loaded, ColorFilterKind::Cyan)},
+      {"color-variety --more red,cyan,cyan", VarietyClicks(loaded, {1, 5, 5})},
   };
   for (const auto& [arguments, expected] : cases) {
     ASSERT_EQ(Run("apply " + arguments + " in.bmp -o out.bmp"), 0) << err_;
     Bitmap32 written = *LoadPictureFile(Path("out.bmp"));
     SetAlphaChannel(written, 255);
-    EXPECT_EQ(written, expected(loaded)) << arguments;
+    EXPECT_EQ(written, expected) << arguments;
   }
 }
 
