@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "codecs/picture_file.h"
 #include "data/startup_picture.h"
@@ -88,36 +89,47 @@ TEST_F(CliRun, ApplyWritesWhatTheRoutinesMake) {
   }
 }
 
-TEST_F(CliRun, BadParametersExitWithTwoAndUnreadableInputWithOneWritingNothing) {
-  EXPECT_EQ(Run("apply pencil-sketch --contrast 90 -o " + Q("o.png")), 2);
-  EXPECT_TRUE(Has(err_, "--contrast must be an integer from 0 to 89"));
-
-  // A true header, then image data that does not inflate: libpng printed its own line for it.
+// Bad parameters exit with 2, what cannot be read with 1, and neither writes anything. libpng
+// printed its own line for a PNG that does not inflate; a link loop was said to be no such
+// file; an effect's name with an escape sequence in it set the terminal's title. The Qt image
+// module is loaded only for the files that need it: without it a bitmap or a PNG output is a
+// message naming the module, and JPEG in and out still work.
+TEST_F(CliRun, RefusalsSayWhyAndWriteNothing) {
+  // A true header, then image data that does not inflate.
   std::ofstream(Path("broken.png"), std::ios::binary) << std::string(
       "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0\x90\x91h6"
       "\0\0\0\x05IDATxxxxx\0\0\0\0",
       46);
   std::ofstream(Path("picture.tga"), std::ios::binary) << "whatever";
-  for (const char* name : {"broken.png", "picture.tga", "missing.bmp"}) {
-    EXPECT_EQ(Run("apply pencil-sketch " + Q(name) + " -o " + Q("o.png")), 1) << name;
-    EXPECT_TRUE(Has(err_, Path(name)));
+  fs::create_symlink("loop.jpg", Path("loop.jpg"));
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"apply pencil-sketch --contrast 90 -o o.png", 2,
+       "--contrast must be an integer from 0 to 89"},
+      {"apply pencil-sketch broken.png -o o.png", 1, "broken.png"},
+      {"apply pencil-sketch picture.tga -o o.png", 1, "picture.tga"},
+      {"apply pencil-sketch missing.bmp -o o.png", 1, "missing.bmp"},
+      {"convert loop.jpg -o o.png", 1, "loop.jpg: a symbolic link loop"},
+      {"apply \"$(printf 'pen\\033]0;TITLE\\007')\" -o o.png", 2,
+       "unknown effect 'pen\\x1b]0;TITLE\\x07'"},
+  };
+  for (const auto& [arguments, exitCode, message] : cases) {
+    EXPECT_EQ(Run(arguments), exitCode) << arguments;
+    EXPECT_TRUE(Has(err_, message));
     EXPECT_EQ(err_.find("libpng"), std::string::npos) << err_;
+    EXPECT_EQ(err_.find('\x1b'), std::string::npos) << arguments;
   }
-  EXPECT_FALSE(fs::exists(Path("o.png")));
-}
+  EXPECT_EQ(Run("gallery \"$(printf 'g\\033[2J')\""), 0) << err_;
+  EXPECT_TRUE(Has(out_, "into g\\x1b[2J; open g\\x1b[2J/index.html"));
+  EXPECT_EQ(out_.find('\x1b'), std::string::npos);
 
-// The Qt image module is loaded only for the files that need it: without it a bitmap or a PNG
-// output is a message naming the module, and JPEG in and out still work.
-TEST_F(CliRun, WithoutTheQtModuleOnlyItsFormatsFail) {
   SaveJpeg(Picture(40, 30), Path("in.jpg"));
   SaveBitmap24(Picture(40, 30), Path("in.bmp"));
-  const std::string missing = "export QUILLANE_QT_CODEC=" + Q("missing.so") + "; ";
-  EXPECT_EQ(Run("convert " + Q("in.bmp") + " -o " + Q("out.jpg"), missing), 1);
+  const std::string noQt = "export QUILLANE_QT_CODEC=" + Q("missing.so") + "; ";
+  EXPECT_EQ(Run("convert in.bmp -o o.jpg", noQt), 1);
   EXPECT_TRUE(Has(err_, "Qt image module (quillane-qt-codec.so) cannot be loaded"));
-  EXPECT_EQ(Run("apply emboss " + Q("in.jpg") + " -o " + Q("out.png"), missing), 1);
-  EXPECT_FALSE(fs::exists(Path("out.jpg")));
-  EXPECT_FALSE(fs::exists(Path("out.png")));
-  EXPECT_EQ(Run("apply emboss " + Q("in.jpg") + " -o " + Q("out.jpg"), missing), 0) << err_;
+  EXPECT_EQ(Run("apply emboss in.jpg -o o.png", noQt), 1);
+  EXPECT_FALSE(fs::exists(Path("o.png")) || fs::exists(Path("o.jpg")));
+  EXPECT_EQ(Run("apply emboss in.jpg -o o.jpg", noQt), 0) << err_;
 }
 
 // Running out of memory ended in std::terminate, and a batch died without its summary.
@@ -141,17 +153,8 @@ TEST_F(CliRun, PictureTooLargeForTheMemoryLimitIsAMessageAndTheBatchGoesOn) {
   EXPECT_TRUE(Has(err_, "7000 by 7000 pixels needs 748 MB; "));
 }
 
-// An effect's name with an escape sequence in it set the terminal's title.
-TEST_F(CliRun, NamesAreShownEscapedInEveryMessage) {
-  EXPECT_EQ(Run("apply \"$(printf 'pen\\033]0;TITLE\\007')\" -o o.png"), 2);
-  EXPECT_TRUE(Has(err_, "unknown effect 'pen\\x1b]0;TITLE\\x07'"));
-  EXPECT_EQ(Run("gallery \"$(printf 'g\\033[2J')\""), 0) << err_;
-  EXPECT_TRUE(Has(out_, "into g\\x1b[2J; open g\\x1b[2J/index.html"));
-  for (const std::string& text : {out_, err_}) EXPECT_EQ(text.find('\x1b'), std::string::npos);
-}
-
-// An unreadable folder said there was no picture, a link loop that there was no such file,
-// and entries named like pictures that are no files were left out silently.
+// An unreadable folder said there was no picture, and entries named like pictures that are no files
+// were left out silently.
 TEST_F(CliRun, MessagesSayWhatIsReallyWrong) {
   fs::create_directory(Path("in"));
   SaveJpeg(Picture(6, 5), Path("in/a.jpg"));
@@ -162,10 +165,6 @@ TEST_F(CliRun, MessagesSayWhatIsReallyWrong) {
   EXPECT_TRUE(Has(err_,
                   "  gone.jpg: in/gone.jpg is not a picture file: it is a symbolic link to "
                   "nothing\n  x.jpg: in/x.jpg is not a picture file: it is a folder\n"));
-
-  fs::create_symlink("loop.jpg", Path("loop.jpg"));
-  EXPECT_EQ(Run("convert loop.jpg -o o.png"), 1);
-  EXPECT_TRUE(Has(err_, "loop.jpg: a symbolic link loop"));
 
   // Read as someone else when run by root, who may read any folder.
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
