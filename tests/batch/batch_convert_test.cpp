@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/picture_file.h"
@@ -337,23 +338,20 @@ TEST_F(BatchFolder, HistoryGrowsPerPictureOnlyForEffectsThatRecordBatchSteps) {
 // An effect error and an output folder in the way of a file stop the loop: the
 // overlap test compares those runs event by event, the window and command line tests show
 // their messages. A blank output folder is not read as the current one.
-TEST_F(BatchFolder, ABlankOutputFolderStopsBeforeAnyPicture) {
+TEST_F(BatchFolder, ABlankOutputFolderOrAnEffectWithoutABatchRoutineStopsBeforeAnyPicture) {
   SaveBitmap24(Picture(9, 9, 1), In("a.bmp"));
   PictureDocument document;
   const BatchResult result =
       ConvertBatch(document, Pencil(), EffectParams(), {in_, "  ", {"a.bmp"}});
   EXPECT_EQ(result.end, BatchResult::End::Stopped);
   EXPECT_TRUE(result.outputs.empty());
-}
 
-TEST(ConvertBatchTest, RefusesEffectsWithoutABatchRoutine) {
-  PictureDocument document;
   EffectSpec none = Pencil();
   none.routine = nullptr;
-  const EffectSpec* const effects[] = {&none, FindEffectByCliName("hsl-adjust")};
-  for (const EffectSpec* effect : effects)
-    EXPECT_THROW(ConvertBatch(document, *effect, EffectParams(), {"/", "/tmp", {"a.jpg"}}),
+  for (const EffectSpec* effect : {&std::as_const(none), FindEffectByCliName("hsl-adjust")})
+    EXPECT_THROW(ConvertBatch(document, *effect, EffectParams(), {in_, out_, {"a.bmp"}}),
                  std::invalid_argument);
+  EXPECT_FALSE(fs::exists(out_));
 }
 
 }  // namespace
