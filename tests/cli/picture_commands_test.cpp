@@ -23,7 +23,6 @@ class PictureCommands : public CliRun {
     SaveBitmap24(opened_, Path("in.bmp"));
     SaveBitmap24(Bitmap32(2, 1), Path("thin.bmp"));
   }
-  std::string Read(const std::string& name) const { return ReadText(Path(name)); }
 
   Bitmap32 opened_;
 };
@@ -71,7 +70,7 @@ TEST_F(PictureCommands, RefusalsSayWhyAndLeaveTheOutputAlone) {
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.arguments), c.exitCode) << c.arguments;
     EXPECT_TRUE(Has(err_, c.message)) << c.arguments;
-    EXPECT_EQ(Read("out.png"), "kept") << c.arguments;
+    EXPECT_EQ(ReadText(Path("out.png")), "kept") << c.arguments;
   }
 #if !defined(__SANITIZE_ADDRESS__)  // no address-space limit under ASan
   EXPECT_EQ(Run("resize 16000 16000 in.bmp -o out.png", "ulimit -v 3000000 && "), 1);
