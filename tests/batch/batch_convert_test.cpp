@@ -179,7 +179,7 @@ TEST_F(BatchFolder, ConvertsEveryPictureIntoAJpegNamedAfterItsInput) {
   EXPECT_EQ(recorder.steps, steps);
 
   // The document holds the last picture: its result as working, the input as source and opened.
-  Bitmap32 last = Picture(19, 11, 2);
+  const Bitmap32 last = Picture(19, 11, 2);
   EXPECT_EQ(document.Source(), last);
   EXPECT_EQ(document.Opened(), last);
   EXPECT_EQ(document.Working(), PencilSketch(last, PencilToneMode::Lighting, 45, 150));
@@ -331,8 +331,7 @@ TEST_F(BatchFolder, HistoryGrowsPerPictureOnlyForEffectsThatRecordBatchSteps) {
   EXPECT_EQ(loud.UndoCount(), 2);
   EXPECT_EQ(loud.Slot(loud.CurrentSlot()), loud.Working());
   ASSERT_TRUE(loud.Undo());
-  Bitmap32 first = Picture(10, 7, 7);
-  EXPECT_EQ(loud.Working(), PencilSketch(first, PencilToneMode::Contrast, 45, 128));
+  EXPECT_EQ(loud.Working(), PencilSketch(Picture(10, 7, 7), PencilToneMode::Contrast, 45, 128));
 }
 
 // An effect error and an output folder in the way of a file stop the loop: the
