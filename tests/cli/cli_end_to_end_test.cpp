@@ -149,31 +149,8 @@ TEST_F(CliRun, PictureTooLargeForTheMemoryLimitIsAMessageAndTheBatchGoesOn) {
   // The message itself is jpeg_test's.
   EXPECT_EQ(Run("batch pencil-sketch --input in --output out", "ulimit -v 600000; "), 1);
   EXPECT_TRUE(Has(out_, "Converted 1 of 2 pictures"));
-  EXPECT_TRUE(Has(err_, "big.jpg: "));
+  EXPECT_TRUE(Has(err_, "Skipped 1 picture:\n  big.jpg: "));
   EXPECT_TRUE(Has(err_, "7000 by 7000 pixels needs 748 MB; "));
-}
-
-// An unreadable folder said there was no picture, and entries named like pictures that are no files
-// were left out silently.
-TEST_F(CliRun, MessagesSayWhatIsReallyWrong) {
-  fs::create_directory(Path("in"));
-  SaveJpeg(Picture(6, 5), Path("in/a.jpg"));
-  fs::create_directory(Path("in/x.jpg"));
-  fs::create_symlink("nowhere.jpg", Path("in/gone.jpg"));
-  EXPECT_EQ(Run("batch pencil-sketch --input in --output out"), 1);
-  EXPECT_TRUE(Has(out_, "Converted 1 of 3 pictures"));
-  EXPECT_TRUE(Has(err_,
-                  "  gone.jpg: in/gone.jpg is not a picture file: it is a symbolic link to "
-                  "nothing\n  x.jpg: in/x.jpg is not a picture file: it is a folder\n"));
-
-  // Read as someone else when run by root, who may read any folder.
-  fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
-  fs::permissions(Path("in"), fs::perms::none);
-  if (::geteuid() == 0) launcher_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  EXPECT_EQ(Run("batch pencil-sketch --input in --output out"), 1);
-  launcher_.clear();
-  EXPECT_TRUE(Has(err_, "Cannot read the folder in: Permission denied"));
-  fs::permissions(Path("in"), fs::perms::owner_all);
 }
 
 // The list shows every effect with its ranges and defaults; the gallery writes a PNG of each
@@ -229,24 +206,42 @@ TEST_F(CliRun, GalleryNeverWritesThroughALinkNorOverAReadOnlyFile) {
   EXPECT_EQ(ReadText(Path("g/index.html")), "kept");
 }
 
-TEST_F(CliRun, BatchConvertsTheFolderAndListsSkippedFiles) {
+// Entries named like pictures that are no files were left out silently, and an unreadable
+// folder said there was no picture.
+TEST_F(CliRun, BatchConvertsTheFolderAndSaysWhatWasLeftOutAndWhy) {
   fs::create_directory(Path("in"));
   SaveJpeg(Picture(20, 15), Path("in/a.jpg"));
   SaveBitmap24(Picture(9, 7), Path("in/b.BMP"));
   const std::string batch = "batch pencil-sketch --output " + Q("out/deep") + " --input ";
-  ASSERT_EQ(Run(batch + Q("in") + " --lighting 100"), 0) << err_;
+  ASSERT_EQ(Run(batch + "in --lighting 100"), 0) << err_;
   EXPECT_TRUE(Has(out_, "The batch convert is successful."));
   // Not a terminal: one plain line per picture. The pictures' bytes are the batch loop's tests.
   EXPECT_TRUE(Has(err_, "picture 1 of 2: a.jpg -> " + Path("out/deep") + "/a-PencilSketch.jpg"));
 
   // A name that is not UTF-8 and holds an escape sequence is shown escaped, never raw.
   std::ofstream(Path("in/x\x1b[2J\xff.jpg"), std::ios::binary) << "not a picture";
-  EXPECT_EQ(Run(batch + Q("in")), 1);
-  EXPECT_TRUE(Has(err_, "Skipped 1 picture:\n  x\\x1b[2J\\xff.jpg: "));
+  fs::create_directory(Path("in/x.jpg"));
+  fs::create_symlink("nowhere.jpg", Path("in/gone.jpg"));
+  EXPECT_EQ(Run(batch + "in"), 1);
+  EXPECT_TRUE(Has(out_, "Converted 2 of 5 pictures"));
+  EXPECT_TRUE(
+      Has(err_,
+          "Skipped 3 pictures:\n"
+          "  gone.jpg: in/gone.jpg is not a picture file: it is a symbolic link to nothing\n"
+          "  x.jpg: in/x.jpg is not a picture file: it is a folder\n"
+          "  x\\x1b[2J\\xff.jpg: "));
   EXPECT_EQ(err_.find('\x1b'), std::string::npos);
 
   EXPECT_EQ(Run(batch + Q("nowhere")), 1);
   EXPECT_TRUE(Has(err_, "Sorry: Input Director in not exist."));
+  // Read as someone else when run by root, who may read any folder.
+  fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(Path("in"), fs::perms::none);
+  if (::geteuid() == 0) launcher_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  EXPECT_EQ(Run(batch + "in"), 1);
+  launcher_.clear();
+  EXPECT_TRUE(Has(err_, "Cannot read the folder in: Permission denied"));
+  fs::permissions(Path("in"), fs::perms::owner_all);
 }
 
 }  // namespace
