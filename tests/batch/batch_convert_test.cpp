@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/picture_file.h"
@@ -34,6 +35,8 @@ class BatchFolder : public ::testing::Test {
 
   std::string In(const std::string& name) const { return in_ + "/" + name; }
   std::string Out(const std::string& name) const { return out_ + "/" + name; }
+  // The pencil sketch, with its defaults, of every picture the scan lists.
+  BatchResult ConvertAll(const std::string& out) const;
 
   fs::path root_;
   std::string in_;
@@ -60,11 +63,31 @@ const EffectSpec& Pencil() {
   return *FindEffectByCliName("pencil-sketch");
 }
 
-EffectParams PencilLighting(int lighting) {
-  EffectParams p;
-  p.Set("tone-mode", static_cast<int>(PencilToneMode::Lighting));
-  p.Set("lighting", lighting);
-  return p;
+using Named = std::vector<std::pair<std::string, std::string>>;
+
+// Each entry left out has want's name, and its message holds want's part of it.
+void ExpectLeftOut(const Named& got, const Named& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].first, want[i].first);
+    EXPECT_NE(got[i].second.find(want[i].second), std::string::npos) << got[i].second;
+  }
+}
+void ExpectSkipped(const BatchResult& result, const Named& want) {
+  Named got;
+  for (const BatchSkipped& s : result.skipped) got.emplace_back(s.name, s.reason);
+  ExpectLeftOut(got, want);
+}
+
+// The pencil sketches' names in folder for these input stems.
+std::vector<std::string> Sketches(const std::string& folder, std::vector<std::string> stems) {
+  for (std::string& stem : stems) stem = folder + "/" + stem + "-PencilSketch.jpg";
+  return stems;
+}
+
+BatchResult BatchFolder::ConvertAll(const std::string& out) const {
+  PictureDocument document;
+  return ConvertBatch(document, Pencil(), EffectParams(), {in_, out, ScanBatchFolder(in_)});
 }
 
 // What the loop must write for the picture in file: the pencil sketch of it, as our own JPEG.
@@ -95,47 +118,35 @@ struct Recorder {
   }
 };
 
-TEST_F(BatchFolder, ScanListsEachMaskInTurnIgnoringCaseAndSortedByName) {
+// "*.jpg" does not also take the ".jpeg" names, so nothing is listed twice. Entries named like
+// pictures that are no files were left out without a word.
+TEST_F(BatchFolder, ScanListsEachMaskInTurnIgnoringCaseAndTellsWhatIsNoFile) {
   for (const char* name : {"b.JPG", "a.jpg", "A.JPG", "x.jpeg", "A.Jpeg", "c.bmp", "d.WMF", "e.emf",
                            "f.gif", "g.ico", "h.jpg.txt", "jpg", ".jpgx"})
     WriteBytes(In(name), "x");
-  fs::create_symlink(In("a.jpg"), In("link.bmp"));  // entries that are no files: the next test
-
-  // "*.jpg" does not also take the ".jpeg" names, so nothing is listed twice.
-  EXPECT_EQ(ScanBatchFolder(in_),
-            (std::vector<std::string>{"A.JPG", "a.jpg", "b.JPG", "A.Jpeg", "x.jpeg", "c.bmp",
-                                      "link.bmp", "d.WMF"}));
-  EXPECT_TRUE(ScanBatchFolder(in_ + "/nowhere").empty());
-}
-
-// Entries named like pictures that are no files were left out without a word.
-TEST_F(BatchFolder, ScanTellsWhichMatchingEntriesAreNoFiles) {
-  WriteBytes(In("a.jpg"), "x");
+  fs::create_symlink(In("a.jpg"), In("link.bmp"));
   fs::create_directory(In("folder.jpg"));
   fs::create_symlink("missing", In("dangling.jpg"));
   fs::create_symlink("loop.bmp", In("loop.bmp"));
   ASSERT_EQ(::mkfifo(In("pipe.wmf").c_str(), 0600), 0);
   fs::create_directory(In("ignored"));
   const BatchScan scan = ScanBatchFolderTelling(in_);
-  EXPECT_EQ(scan.files, std::vector<std::string>{"a.jpg"});
+  EXPECT_EQ(scan.files, (std::vector<std::string>{"A.JPG", "a.jpg", "b.JPG", "A.Jpeg", "x.jpeg",
+                                                  "c.bmp", "link.bmp", "d.WMF"}));
+  EXPECT_EQ(scan.files, ScanBatchFolder(in_));
   EXPECT_EQ(scan.error, "");
-  const std::pair<std::string, std::string> want[] = {
-      {"dangling.jpg", "it is a symbolic link to nothing"},
-      {"folder.jpg", "it is a folder"},
-      {"loop.bmp", "it is a symbolic link loop"},
-      {"pipe.wmf", "it is a FIFO"}};
-  ASSERT_EQ(scan.notFiles.size(), std::size(want));
-  for (std::size_t i = 0; i < std::size(want); ++i) {
-    EXPECT_EQ(scan.notFiles[i].first, want[i].first);
-    EXPECT_NE(scan.notFiles[i].second.find(In(want[i].first) +
-                                           " is not a picture file: " + want[i].second),
-              std::string::npos)
-        << scan.notFiles[i].second;
-  }
+  const std::string no = " is not a picture file: it is ";
+  ExpectLeftOut(scan.notFiles,
+                {{"dangling.jpg", In("dangling.jpg") + no + "a symbolic link to nothing"},
+                 {"folder.jpg", In("folder.jpg") + no + "a folder"},
+                 {"loop.bmp", In("loop.bmp") + no + "a symbolic link loop"},
+                 {"pipe.wmf", In("pipe.wmf") + no + "a FIFO"}});
   fs::create_symlink("self", In("self"));
   EXPECT_NE(ScanBatchFolderTelling(In("self")).error.find("Cannot read the folder " + In("self")),
             std::string::npos);
-  EXPECT_EQ(ScanBatchFolderTelling(In("nowhere")).error, "");  // missing: the Sorry message says it
+  // A missing folder: the Sorry message says it.
+  EXPECT_EQ(ScanBatchFolderTelling(In("nowhere")).error, "");
+  EXPECT_TRUE(ScanBatchFolder(In("nowhere")).empty());
 }
 
 TEST_F(BatchFolder, ConvertsEveryPictureIntoAJpegNamedAfterItsInput) {
@@ -147,7 +158,9 @@ TEST_F(BatchFolder, ConvertsEveryPictureIntoAJpegNamedAfterItsInput) {
 
   PictureDocument document;
   Recorder recorder;
-  const EffectParams params = PencilLighting(150);
+  EffectParams params;
+  params.Set("tone-mode", static_cast<int>(PencilToneMode::Lighting));
+  params.Set("lighting", 150);
   // Blanks around typed folders are ignored; the nested output folder is created.
   const BatchResult result =
       ConvertBatch(document, Pencil(), params, {" " + in_ + " ", "\t" + out_ + "/deep/er/ ", files},
@@ -155,10 +168,7 @@ TEST_F(BatchFolder, ConvertsEveryPictureIntoAJpegNamedAfterItsInput) {
 
   EXPECT_EQ(result.end, BatchResult::End::Completed);
   EXPECT_TRUE(result.AllConverted());
-  const std::string deep = out_ + "/deep/er";
-  ASSERT_EQ(result.outputs,
-            (std::vector<std::string>{deep + "/a-PencilSketch.jpg", deep + "/c.-PencilSketch.jpg",
-                                      deep + "/b-PencilSketch.jpg"}));
+  ASSERT_EQ(result.outputs, Sketches(out_ + "/deep/er", {"a", "c.", "b"}));
   for (std::size_t i = 0; i < 3; ++i)
     EXPECT_EQ(ReadBytes(result.outputs[i]), ExpectedJpeg(In(files[i]), params, root_ / "want.jpg"));
   EXPECT_TRUE(recorder.messages.empty());
@@ -169,7 +179,7 @@ TEST_F(BatchFolder, ConvertsEveryPictureIntoAJpegNamedAfterItsInput) {
   EXPECT_EQ(recorder.steps, steps);
 
   // The document holds the last picture: its result as working, the input as source and opened.
-  Bitmap32 last = Picture(19, 11, 2);
+  const Bitmap32 last = Picture(19, 11, 2);
   EXPECT_EQ(document.Source(), last);
   EXPECT_EQ(document.Opened(), last);
   EXPECT_EQ(document.Working(), PencilSketch(last, PencilToneMode::Lighting, 45, 150));
@@ -198,15 +208,10 @@ TEST_F(BatchFolder, UnloadableEntriesAreSkippedWithoutAnOutputFile) {
 
   EXPECT_EQ(result.end, BatchResult::End::Completed);
   EXPECT_FALSE(result.AllConverted());
-  EXPECT_EQ(result.outputs,
-            (std::vector<std::string>{Out("a-PencilSketch.jpg"), Out("z-PencilSketch.jpg")}));
-  ASSERT_EQ(result.skipped.size(), 3u);
-  EXPECT_EQ(result.skipped[0].name, "x.jpg");
-  EXPECT_NE(result.skipped[0].reason.find(In("x.jpg")), std::string::npos);
-  EXPECT_EQ(result.skipped[1].name, "gone.jpg");
+  EXPECT_EQ(result.outputs, Sketches(out_, {"a", "z"}));
+  ExpectSkipped(result,
+                {{"x.jpg", In("x.jpg")}, {"gone.jpg", In("gone.jpg")}, {"y.bmp", In("y.bmp")}});
   EXPECT_EQ(result.skipped[1].reason, In("gone.jpg") + " is not a valid format");
-  EXPECT_EQ(result.skipped[2].name, "y.bmp");
-  EXPECT_NE(result.skipped[2].reason.find(In("y.bmp")), std::string::npos);
 
   // The effect ran only on the pictures that loaded, each from its own source.
   ASSERT_EQ(sources.size(), 2u);
@@ -221,21 +226,11 @@ TEST_F(BatchFolder, OutputsAlreadyWrittenOrListedAsInputsAreNeverOverwritten) {
     SaveJpeg(Picture(8, 8, name[1]), In(name));
   SaveBitmap24(Picture(8, 8, 3), In("a.bmp"));
   const std::string input = ReadBytes(In("x-PencilSketch.jpg"));
-  PictureDocument document;
-  const BatchResult result =
-      ConvertBatch(document, Pencil(), EffectParams(), {in_, in_, ScanBatchFolder(in_)});
-  EXPECT_EQ(result.outputs, (std::vector<std::string>{In("a-PencilSketch.jpg"),
-                                                      In("x-PencilSketch-PencilSketch.jpg")}));
-  ASSERT_EQ(result.skipped.size(), 3u);
-  const std::pair<std::string, std::string> want[] = {
-      {"a.jpg", "already written for a.JPG"},
-      {"x.jpg", "is one of the pictures being converted"},
-      {"a.bmp", "already written for a.JPG"}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(result.skipped[i].name, want[i].first);
-    EXPECT_NE(result.skipped[i].reason.find(want[i].second), std::string::npos)
-        << result.skipped[i].reason;
-  }
+  const BatchResult result = ConvertAll(in_);
+  EXPECT_EQ(result.outputs, Sketches(in_, {"a", "x-PencilSketch"}));
+  ExpectSkipped(result, {{"a.jpg", "already written for a.JPG"},
+                         {"x.jpg", "is one of the pictures being converted"},
+                         {"a.bmp", "already written for a.JPG"}});
   EXPECT_EQ(ReadBytes(In("x-PencilSketch.jpg")), input);
 }
 
@@ -254,15 +249,9 @@ TEST_F(BatchFolder, AnOutputThatCannotBeWrittenIsSkippedAndTheBatchGoesOn) {
     PictureDocument document;
     const BatchResult result = ConvertBatch(document, Pencil(), EffectParams(), job);
     EXPECT_EQ(result.end, BatchResult::End::Completed);
-    EXPECT_EQ(result.outputs, (std::vector<std::string>{Out("a-PencilSketch.jpg"),
-                                                        Out(longest + "-PencilSketch.jpg"),
-                                                        Out("z-PencilSketch.jpg")}));
-    ASSERT_EQ(result.skipped.size(), 2u);
-    EXPECT_EQ(result.skipped[0].name, "c.jpg");
-    EXPECT_NE(result.skipped[0].reason.find(Out("c-PencilSketch.jpg")), std::string::npos);
-    EXPECT_EQ(result.skipped[1].name, tooLong + ".jpg");
-    EXPECT_NE(result.skipped[1].reason.find("File name too long"), std::string::npos)
-        << result.skipped[1].reason;
+    EXPECT_EQ(result.outputs, Sketches(out_, {"a", longest, "z"}));
+    ExpectSkipped(result,
+                  {{"c.jpg", Out("c-PencilSketch.jpg")}, {tooLong + ".jpg", "File name too long"}});
     EXPECT_TRUE(fs::is_directory(Out("c-PencilSketch.jpg")));
     EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 4);
   }
@@ -275,13 +264,9 @@ TEST_F(BatchFolder, ALinkPlantedAtAnOutputNameIsSkippedAndItsFileLeftAlone) {
   fs::create_symlink("../victim.conf", Out("a-PencilSketch.jpg"));
   fs::create_symlink("nowhere.jpg", Out("b-PencilSketch.jpg"));
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) SaveJpeg(Picture(5, 4, name[0]), In(name));
-  PictureDocument document;
-  const BatchResult result =
-      ConvertBatch(document, Pencil(), EffectParams(), {in_, out_, ScanBatchFolder(in_)});
-  EXPECT_EQ(result.outputs, std::vector<std::string>{Out("c-PencilSketch.jpg")});
-  ASSERT_EQ(result.skipped.size(), 2u);
-  for (const BatchSkipped& s : result.skipped)
-    EXPECT_NE(s.reason.find("is a symbolic link"), std::string::npos) << s.reason;
+  const BatchResult result = ConvertAll(out_);
+  EXPECT_EQ(result.outputs, Sketches(out_, {"c"}));
+  ExpectSkipped(result, {{"a.jpg", "is a symbolic link"}, {"b.jpg", "is a symbolic link"}});
   EXPECT_EQ(ReadBytes((root_ / "victim.conf").string()), "secret");
   EXPECT_TRUE(fs::is_symlink(Out("a-PencilSketch.jpg")));
   EXPECT_FALSE(fs::exists(out_ + "/nowhere.jpg"));
@@ -313,13 +298,8 @@ TEST_F(BatchFolder, OutputsThatAreOneFileOnADriveIgnoringCaseAreNotOverwritten) 
     const BatchResult result = ConvertBatch(document, Pencil(), EffectParams(), job);
     const std::string written = ReadBytes(Out("a-PencilSketch.jpg"));
     EXPECT_EQ(std::system(("umount '" + out_ + "'").c_str()), 0);
-    EXPECT_EQ(result.outputs,
-              (std::vector<std::string>{Out("a-PencilSketch.jpg"), Out("b-PencilSketch.jpg")}))
-        << options;
-    ASSERT_EQ(result.skipped.size(), 1u) << options;
-    EXPECT_EQ(result.skipped[0].name, "A.bmp");
-    EXPECT_NE(result.skipped[0].reason.find("already written for a.jpg"), std::string::npos)
-        << result.skipped[0].reason;
+    EXPECT_EQ(result.outputs, Sketches(out_, {"a", "b"})) << options;
+    ExpectSkipped(result, {{"A.bmp", "already written for a.jpg"}});
     EXPECT_EQ(written, ExpectedJpeg(In("a.jpg"), EffectParams(), (root_ / "want.jpg").string()));
   }
 }
@@ -351,30 +331,26 @@ TEST_F(BatchFolder, HistoryGrowsPerPictureOnlyForEffectsThatRecordBatchSteps) {
   EXPECT_EQ(loud.UndoCount(), 2);
   EXPECT_EQ(loud.Slot(loud.CurrentSlot()), loud.Working());
   ASSERT_TRUE(loud.Undo());
-  Bitmap32 first = Picture(10, 7, 7);
-  EXPECT_EQ(loud.Working(), PencilSketch(first, PencilToneMode::Contrast, 45, 128));
+  EXPECT_EQ(loud.Working(), PencilSketch(Picture(10, 7, 7), PencilToneMode::Contrast, 45, 128));
 }
 
 // An effect error and an output folder in the way of a file stop the loop: the
 // overlap test compares those runs event by event, the window and command line tests show
 // their messages. A blank output folder is not read as the current one.
-TEST_F(BatchFolder, ABlankOutputFolderStopsBeforeAnyPicture) {
+TEST_F(BatchFolder, ABlankOutputFolderOrAnEffectWithoutABatchRoutineStopsBeforeAnyPicture) {
   SaveBitmap24(Picture(9, 9, 1), In("a.bmp"));
   PictureDocument document;
   const BatchResult result =
       ConvertBatch(document, Pencil(), EffectParams(), {in_, "  ", {"a.bmp"}});
   EXPECT_EQ(result.end, BatchResult::End::Stopped);
   EXPECT_TRUE(result.outputs.empty());
-}
 
-TEST(ConvertBatchTest, RefusesEffectsWithoutABatchRoutine) {
-  PictureDocument document;
   EffectSpec none = Pencil();
   none.routine = nullptr;
-  const EffectSpec* const effects[] = {&none, FindEffectByCliName("hsl-adjust")};
-  for (const EffectSpec* effect : effects)
-    EXPECT_THROW(ConvertBatch(document, *effect, EffectParams(), {"/", "/tmp", {"a.jpg"}}),
+  for (const EffectSpec* effect : {&std::as_const(none), FindEffectByCliName("hsl-adjust")})
+    EXPECT_THROW(ConvertBatch(document, *effect, EffectParams(), {in_, out_, {"a.bmp"}}),
                  std::invalid_argument);
+  EXPECT_FALSE(fs::exists(out_));
 }
 
 }  // namespace

@@ -69,15 +69,14 @@ std::vector<std::string> Convert(const fs::path& root, const std::vector<std::st
   seen.push_back("end " + std::to_string(static_cast<int>(result.end)) + " " + result.error);
   for (const auto& o : result.outputs) seen.push_back("output " + o);
   for (const auto& s : result.skipped) seen.push_back("skipped " + s.reason);
-  std::vector<std::string> listing;
+  const std::ptrdiff_t listed = static_cast<std::ptrdiff_t>(seen.size());
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    listing.push_back(entry.path().string() + " " +
-                      (entry.is_regular_file() ? Hash({std::istreambuf_iterator<char>(in), {}})
-                                               : std::string("folder")));
+    seen.push_back(entry.path().string() + " " +
+                   (entry.is_regular_file() ? Hash({std::istreambuf_iterator<char>(in), {}})
+                                            : std::string("folder")));
   }
-  std::sort(listing.begin(), listing.end());
-  seen.insert(seen.end(), listing.begin(), listing.end());
+  std::sort(seen.begin() + listed, seen.end());  // in name order, however the folder lists it
   seen.push_back("random " + std::to_string(document.RandomState()) + " undo " +
                  std::to_string(document.UndoCount()));
   for (int slot = 1; slot <= PictureDocument::kSlots; ++slot)

@@ -72,12 +72,14 @@ class StandardStreams : public CliRun {
     }
     ::close(in_);
   }
-  int Wait() {
+  // How the child ended ("exit 1", "signal 9"), once its error output is read.
+  std::string Wait() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     ::close(out_);
     err_ = ReadText(Path("stderr.txt"));
-    return status;
+    return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                             : "signal " + std::to_string(WTERMSIG(status));
   }
   // What the child left in the folder and in TMPDIR, besides its error output.
   std::vector<std::string> Left() const {
@@ -95,32 +97,24 @@ class StandardStreams : public CliRun {
 };
 
 // The copies of "-" input and "-o -" output were files in TMPDIR: a signal, or a reader that
-// stopped after ten bytes, left them there.
+// stopped after ten bytes, left them there. A reader that has enough (0 here) is a failure
+// without a word, not a death by SIGPIPE.
 TEST_F(StandardStreams, NothingIsLeftOnDiskHoweverTheCommandEnds) {
   SaveBitmap24(RandomPicture(400, 300, 3), Path("in.bmp"));
   const std::string picture = ReadText(Path("in.bmp"));
-  for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGKILL, 0}) {
     Start({"convert", "-", "-o", "-", "--format", "bmp"});
     Feed(picture);
     char head[10];
     ASSERT_EQ(::read(out_, head, sizeof head), 10);  // writing now, blocked on the full pipe
-    ::kill(pid_, signal);
-    const int status = Wait();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+    if (signal != 0)
+      ::kill(pid_, signal);
+    else
+      ::close(out_);
+    EXPECT_EQ(Wait(), signal ? "signal " + std::to_string(signal) : "exit 1");
+    EXPECT_EQ(err_, "");
     EXPECT_EQ(Left(), std::vector<std::string>{}) << signal;
   }
-
-  // A reader that has enough: a failure without a word, not a death by SIGPIPE.
-  Start({"convert", "-", "-o", "-", "--format", "bmp"});
-  Feed(picture);
-  char head[10];
-  ASSERT_EQ(::read(out_, head, sizeof head), 10);
-  ::close(out_);
-  const int status = Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(err_, "");
-  EXPECT_EQ(Left(), std::vector<std::string>{});
 }
 
 // A stream larger than the process may allocate ended in std::bad_alloc (exit 134).
@@ -134,19 +128,15 @@ TEST_F(StandardStreams, InputLargerThanTheMemoryLimitIsRefusedWithAMessage) {
   for (int i = 0; open && i < 1200; ++i) open = ::write(in_, chunk.data(), chunk.size()) > 0;
   EXPECT_FALSE(open);  // the child stopped reading long before the end
   ::close(in_);
-  const int status = Wait();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(err_.find("standard input is too large for the memory available: it needs "),
-            std::string::npos)
-      << err_;
+  EXPECT_EQ(Wait(), "exit 1");
+  EXPECT_TRUE(Has(err_, "standard input is too large for the memory available: it needs "));
   EXPECT_EQ(Left(), std::vector<std::string>{});
 
   // Bytes that start like no picture are refused at once.
   Start({"convert", "-", "-o", "z.png"});
   Feed(chunk);
-  ASSERT_TRUE(WIFEXITED(Wait()));
-  EXPECT_NE(err_.find("standard input is not a picture the program reads"), std::string::npos);
+  EXPECT_EQ(Wait(), "exit 1");
+  EXPECT_TRUE(Has(err_, "standard input is not a picture the program reads"));
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ Bitmap32 Flat(int w, int h, std::uint8_t v) {
   return Bitmap32(w, h, Pixel{v, v, v, 255});
 }
 
+// A document opened on first with one step recorded, its working and source pictures these.
+PictureDocument OneStep(Bitmap32 first, Bitmap32 working, Bitmap32 source) {
+  PictureDocument doc(std::move(first));
+  doc.SetWorking(std::move(working));
+  doc.SetSource(std::move(source));
+  doc.Backup();
+  return doc;
+}
+
 // One picture, held once: a 24-megapixel picture was held four times over once opened.
 TEST(PictureDocument, StartsWithOnePictureEverywhereHeldOnce) {
   PictureDocument doc(Bitmap32(3, 2, Pixel{1, 2, 3, 0}));
@@ -87,22 +96,16 @@ TEST(PictureDocument, WithoutHistoryMakesTheSamePicturesAndRecordsNothing) {
 }
 
 TEST(PictureDocument, UndoAfterResizeResamplesSourceOnlyWhenWidthDiffers) {
-  PictureDocument doc(Flat(10, 10, 0));
   // A smaller picture recorded, then the larger state restored by Undo: the source follows.
-  doc.SetWorking(Flat(7, 7, 1));
-  doc.SetSource(Flat(7, 7, 1));
-  doc.Backup();
-  doc.Undo();
+  PictureDocument doc = OneStep(Flat(10, 10, 0), Flat(7, 7, 1), Flat(7, 7, 1));
+  ASSERT_TRUE(doc.Undo());
   EXPECT_EQ(doc.Working().Width(), 10);
   // 7 * (10 / 7) may land just below 10 and truncate: that size or one less.
   EXPECT_GE(doc.Source().Width(), 9);
   EXPECT_LE(doc.Source().Width(), 10);
 
-  PictureDocument tall(Flat(10, 10, 0));
-  tall.SetWorking(Flat(10, 4, 1));
-  tall.SetSource(Flat(10, 4, 1));
-  tall.Backup();
-  tall.Undo();
+  PictureDocument tall = OneStep(Flat(10, 10, 0), Flat(10, 4, 1), Flat(10, 4, 1));
+  ASSERT_TRUE(tall.Undo());
   EXPECT_EQ(tall.Working().Height(), 10);
   EXPECT_EQ(tall.Source().Height(), 4);  // heights are not compared
 }
@@ -110,10 +113,7 @@ TEST(PictureDocument, UndoAfterResizeResamplesSourceOnlyWhenWidthDiffers) {
 // Factors that are exact in binary (1/2 across, 1/4 down, and back), so the sizes are exact and
 // a height factor applied to the width would show.
 TEST(PictureDocument, UndoAndRedoOnANonSquarePictureRestoreWidthAndHeightInOrder) {
-  PictureDocument doc(Flat(21, 13, 0));
-  doc.SetWorking(Flat(42, 52, 1));
-  doc.SetSource(Flat(42, 52, 2));
-  doc.Backup();
+  PictureDocument doc = OneStep(Flat(21, 13, 0), Flat(42, 52, 1), Flat(42, 52, 2));
   ASSERT_TRUE(doc.Undo());
   EXPECT_EQ(doc.Working(), Flat(21, 13, 0));
   EXPECT_EQ(doc.Source(), Flat(21, 13, 2));
@@ -122,26 +122,21 @@ TEST(PictureDocument, UndoAndRedoOnANonSquarePictureRestoreWidthAndHeightInOrder
   EXPECT_EQ(doc.Source(), Flat(42, 52, 2));
 }
 
-TEST(PictureDocument, RenewRestoresOpenedPictureAndResetsHistory) {
-  PictureDocument doc(Flat(4, 3, 5));
-  doc.SetWorking(Flat(3, 4, 6));
-  doc.SetSource(Flat(3, 4, 6));
-  doc.Backup();
+// Renew goes back to the opened picture and starts the history anew; Load replaces the
+// pictures but keeps the history.
+TEST(PictureDocument, RenewResetsHistoryAndLoadKeepsIt) {
+  PictureDocument doc = OneStep(Flat(4, 3, 5), Flat(3, 4, 6), Flat(3, 4, 6));
+  PictureDocument loaded = doc;
   doc.Renew();
   EXPECT_EQ(doc.Working(), Flat(4, 3, 5));
   EXPECT_EQ(doc.Source(), Flat(4, 3, 5));
   EXPECT_FALSE(doc.CanUndo());
   EXPECT_EQ(doc.CurrentSlot(), 1);
   EXPECT_EQ(doc.Slot(1), Flat(4, 3, 5));
-}
 
-TEST(PictureDocument, LoadReplacesPicturesButKeepsHistory) {
-  PictureDocument doc(Flat(2, 2, 0));
-  doc.SetWorking(Flat(2, 2, 1));
-  doc.Backup();
-  doc.Load(Bitmap32(5, 1, Pixel{1, 1, 1, 0}));
-  EXPECT_EQ(doc.Opened(), Bitmap32(5, 1, Pixel{1, 1, 1, 255}));
-  EXPECT_EQ(doc.UndoCount(), 1);
+  loaded.Load(Bitmap32(5, 1, Pixel{1, 1, 1, 0}));
+  EXPECT_EQ(loaded.Opened(), Bitmap32(5, 1, Pixel{1, 1, 1, 255}));
+  EXPECT_EQ(loaded.UndoCount(), 1);
 }
 
 }  // namespace

@@ -11,6 +11,18 @@
 namespace quillane {
 namespace {
 
+// A document opened on states[0] with a step recorded for each later state.
+PictureDocument Recorded(const std::vector<Bitmap32>& states) {
+  PictureDocument doc(states[0]);
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    doc.SetWorking(states[i]);
+    doc.Backup();
+    // The slot holds the very picture, not a copy.
+    EXPECT_EQ(doc.Slot(doc.CurrentSlot()).Data(), doc.Working().Data());
+  }
+  return doc;
+}
+
 TEST(PackedPicture, GivesBackEveryByte) {
   // Awkward sizes, and one tall enough to be packed in several bands on several threads.
   const struct { int w, h; } sizes[] = {{0, 0}, {1, 1}, {1, 9}, {9, 1}, {7, 5}, {300, 2000}};
@@ -28,14 +40,9 @@ TEST(PackedPicture, GivesBackEveryByte) {
 
 // Each step has its own size, so undo moves between storage of different sizes as well.
 TEST(PictureDocument, UndoAndRedoAfterPackingGiveBackTheExactStates) {
-  std::vector<Bitmap32> states{RandomPicture(40, 30, 0)};
-  PictureDocument doc(states[0]);
-  for (std::uint32_t i = 1; i <= 24; ++i) {
-    states.push_back(RandomPicture(40 + static_cast<int>(i % 3), 30, i));
-    doc.SetWorking(states.back());
-    doc.Backup();
-    EXPECT_EQ(doc.Slot(doc.CurrentSlot()).Data(), doc.Working().Data());  // the same, not a copy
-  }
+  std::vector<Bitmap32> states;
+  for (std::uint32_t i = 0; i <= 24; ++i) states.push_back(RandomPicture(40 + i % 3, 30, i));
+  PictureDocument doc = Recorded(states);
   EXPECT_EQ(doc.UndoCount(), 20);
   PictureDocument::WaitForHistoryPacking();
   const PictureDocument copy = doc;
@@ -65,13 +72,9 @@ TEST(PictureDocument, StepsDuringAndAfterBackgroundWorkGiveTheExactStates) {
   const char* walks[] = {"uuuu", "ururur", "uuurrruu", "uuuuuurrr", "ruuurur"};
   for (const bool waitEachStep : {false, true}) {
     for (const char* walk : walks) {
-      std::vector<Bitmap32> states{RandomPicture(300, 400, 0)};
-      PictureDocument doc(states[0]);
-      for (std::uint32_t i = 1; i <= 8; ++i) {
-        states.push_back(RandomPicture(300, 400 + static_cast<int>(i % 2), i));
-        doc.SetWorking(states.back());
-        doc.Backup();
-      }
+      std::vector<Bitmap32> states;
+      for (std::uint32_t i = 0; i <= 8; ++i) states.push_back(RandomPicture(300, 400 + i % 2, i));
+      PictureDocument doc = Recorded(states);
       std::size_t at = 8;
       for (const char* step = walk; *step != 0; ++step) {
         const bool undo = *step == 'u';
@@ -104,11 +107,7 @@ TEST(PictureDocument, StepsDuringAndAfterBackgroundWorkGiveTheExactStates) {
 
 TEST(PictureDocument, ANewStepAfterUndoDiscardsRedoAndLetsUnreachableStatesGo) {
   const auto flat = [](std::uint8_t v) { return Bitmap32(2, 2, Pixel{v, v, v, 255}); };
-  PictureDocument doc(flat(1));
-  for (std::uint8_t v = 2; v <= 4; ++v) {
-    doc.SetWorking(flat(v));
-    doc.Backup();
-  }
+  PictureDocument doc = Recorded({flat(1), flat(2), flat(3), flat(4)});
   doc.Undo();
   doc.Undo();
   EXPECT_EQ(doc.RedoCount(), 2);
