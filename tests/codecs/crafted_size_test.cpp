@@ -64,7 +64,6 @@ TEST_F(CraftedSizes, TinyFilesAnnouncingHugePicturesAreDamaged) {
   // 12 bytes of picture data against 268 MB of 16384 x 16384 gray rows.
   const std::vector<std::uint8_t> zlibBits = {0x78, 0x9C, 0x63, 0x60, 0x18, 0x05,
                                               0x00, 0x00, 0x00, 0x65, 0x00, 0x01};
-  const std::vector<std::uint8_t> kGifPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
   const struct {
     const char* name;
     std::vector<std::uint8_t> bytes;

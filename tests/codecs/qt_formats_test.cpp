@@ -149,8 +149,6 @@ TEST(IconDecoder, RefusesDamagedFiles) {
   EXPECT_THROW(DecodeWithQt(many, QtFormat::kIcon), PictureFileError);
 }
 
-const std::vector<std::uint8_t> kGifPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
-
 TEST(GifDecoder, TransparentPixelsAndUncoveredScreenBecomeWhite) {
   // A 4 x 3 screen with a 2 x 2 frame at (1, 1) whose index 3 is transparent.
   const Bitmap32 p =
