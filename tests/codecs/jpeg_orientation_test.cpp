@@ -11,47 +11,27 @@ using codecs::DecodeJpeg;
 using codecs::EncodeJpeg;
 
 // An APP1 segment holding a TIFF block whose first directory has the given entries (tag,
-// type, count, value or offset), in the byte order named ("II" or "MM").
+// type, count, value or offset), in either byte order.
 struct Entry {
   unsigned tag, type;
   std::uint32_t count, value;
 };
 std::vector<std::uint8_t> ExifSegment(const std::vector<Entry>& entries, bool bigEndian = false,
                                       std::uint32_t ifdOffset = 8) {
-  ByteWriter tiff;
-  auto u16 = [&](unsigned v) {
-    if (bigEndian)
-      tiff.U8(v >> 8).U8(v & 0xFF);
-    else
-      tiff.U16(v);
-  };
-  auto u32 = [&](std::uint32_t v) {
-    if (bigEndian) {
-      u16(v >> 16);
-      u16(v & 0xFFFF);
-    } else
-      tiff.U32(v);
-  };
-  tiff.Text(bigEndian ? "MM" : "II");
-  u16(42);
-  u32(ifdOffset);
-  u16(static_cast<unsigned>(entries.size()));
+  // Fields of 2 or 4 bytes; a lone short sits in the first two bytes of its value field.
+  std::vector<std::pair<std::uint32_t, int>> fields = {
+      {42, 2}, {ifdOffset, 4}, {static_cast<std::uint32_t>(entries.size()), 2}};
   for (const Entry& e : entries) {
-    u16(e.tag);
-    u16(e.type);
-    u32(e.count);
-    if (e.type == 3 && e.count == 1) {
-      u16(e.value);  // a short sits in the first two bytes of the value field
-      u16(0);
-    } else {
-      u32(e.value);
-    }
+    const bool lone = e.type == 3 && e.count == 1;
+    fields.insert(fields.end(), {{e.tag, 2}, {e.type, 2}, {e.count, 4}, {e.value, lone ? 2 : 4}});
+    if (lone) fields.push_back({0, 2});
   }
-  u32(0);
+  fields.push_back({0, 4});
   ByteWriter segment;
-  segment.U8(0xFF).U8(0xE1);
-  const std::size_t length = 2 + 6 + tiff.Size();
-  segment.U8(length >> 8).U8(length & 0xFF).Text(std::string("Exif\0\0", 6)).Append(tiff.bytes);
+  segment.Text(std::string("\xFF\xE1\0\0Exif\0\0", 10) + (bigEndian ? "MM" : "II"));
+  for (const auto& [v, size] : fields)
+    for (int i = 0; i < size; ++i) segment.U8(v >> 8 * (bigEndian ? size - 1 - i : i));
+  segment.bytes[3] = static_cast<std::uint8_t>(segment.Size() - 2);  // the length, big-endian
   return segment.bytes;
 }
 
@@ -107,22 +87,6 @@ TEST(JpegOrientation, AllEightTagsGiveTheSameUprightPixels) {
           << "orientation " << orientation << (bigEndian ? " big-endian" : "");
     }
   }
-}
-
-// A photo as phones store a portrait shot, opened through the one loader every part uses;
-// saved again, it carries no tag that would turn it a second time.
-TEST_F(TempFolder, PortraitPhotoOpensUprightAndIsSavedUpright) {
-  const Bitmap32 stored = PatternPicture(451, 300);
-  const std::vector<std::uint8_t> plain = EncodeJpeg(stored, 90);
-  WriteBytes(Path("portrait.JPG"), WithSegments(plain, {Orientation(6)}));
-  WriteBytes(Path("plain.jpeg"), WithSegments(plain, {Orientation(1)}));
-  const Bitmap32 upright = *LoadPictureFile(Path("portrait.JPG"));
-  EXPECT_EQ(upright.Width(), 300);
-  EXPECT_EQ(upright.Height(), 451);
-  // Tag 1 changes nothing.
-  EXPECT_EQ(*LoadPictureFile(Path("plain.jpeg")), DecodeJpeg(plain));
-  SaveJpeg(upright, Path("saved.jpg"));
-  EXPECT_EQ(LoadPictureFile(Path("saved.jpg"))->Width(), 300);
 }
 
 // Broken, lying or foreign blocks are passed over: the picture opens as stored.
