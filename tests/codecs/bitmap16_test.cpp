@@ -18,19 +18,20 @@ struct Layout {
   bool topDown;
 };
 
-int Bits(std::uint32_t mask) {
-  return std::popcount(mask);
-}
-
 // The nearest 8-bit level to field value v of a field of the mask's width.
 std::uint8_t Full(std::uint32_t mask, std::uint32_t word) {
   if (mask == 0) return 0;
-  const double max = (1u << Bits(mask)) - 1;
+  const double max = (1u << std::popcount(mask)) - 1;
   const double v = (word & mask) >> std::countr_zero(mask);
   return static_cast<std::uint8_t>(std::lround(v * 255 / max));
 }
 
 TEST(SixteenBitBitmap, FieldsWidenToTheNearestFullRangeLevel) {
+  // The levels themselves where rounding and bit replication part ways (5-bit 3 is 24.7,
+  // replication gives 24), and at both ends.
+  const std::uint32_t levels[][3] = {{0x1F, 3, 25},   {0x1F, 7, 58},      {0x1F, 0, 0},
+                                     {0x1F, 31, 255}, {0x7E0, 1 << 5, 4}, {0x7E0, 32 << 5, 130}};
+  for (const auto& l : levels) EXPECT_EQ(Full(l[0], l[1]), l[2]) << l[0] << " " << l[1];
   const Layout layouts[] = {
       {"5-5-5 BI_RGB", 40, 0, {0x7C00, 0x03E0, 0x001F, 0}, false},
       {"5-6-5 bit fields after the header, top-down", 40, 3, {0xF800, 0x07E0, 0x001F, 0}, true},
@@ -70,23 +71,6 @@ TEST(SixteenBitBitmap, FieldsWidenToTheNearestFullRangeLevel) {
         ASSERT_EQ(p.At(x, y), want) << x << "," << y << " word " << word;
       }
   }
-}
-
-// The levels a 5- and a 6-bit field give, where rounding and bit replication part ways (5-bit 3
-// is 24.7, replication gives 24) and at both ends.
-TEST(SixteenBitBitmap, FiveAndSixBitLevels) {
-  const std::uint16_t words[] = {0x0000, 0xFFFF, 3 << 11 | 1 << 5 | 7, 24 << 11 | 32 << 5 | 28};
-  ByteWriter bits;
-  for (std::uint16_t word : words) bits.U16(word);
-  ByteWriter masks;
-  masks.U32(0xF800).U32(0x07E0).U32(0x001F);
-  const Bitmap32 p = DecodeWithQt(
-      BmpFile(BmpInfoHeader(40, 4, 1, 16, 3, 8), masks.bytes, bits.bytes), QtFormat::kBitmap);
-  ASSERT_EQ(p.Width(), 4);
-  EXPECT_EQ(p.At(0, 0), (Pixel{0, 0, 0, 255}));
-  EXPECT_EQ(p.At(1, 0), (Pixel{255, 255, 255, 255}));
-  EXPECT_EQ(p.At(2, 0), (Pixel{58, 4, 25, 255}));
-  EXPECT_EQ(p.At(3, 0), (Pixel{230, 130, 197, 255}));
 }
 
 }  // namespace
