@@ -80,43 +80,30 @@ struct IconImage {
 };
 
 std::vector<std::uint8_t> IcoFile(const std::vector<IconImage>& images) {
-  std::vector<std::vector<std::uint8_t>> bodies;
-  for (const IconImage& image : images) {
-    const int n = image.size;
-    const int maskStride = ((n + 31) / 32) * 4;
-    ByteWriter body;
-    body.Append(BmpInfoHeader(40, n, 2 * n, image.bitCount, 0, 0));
-    if (image.bitCount == 32) {
-      for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-          // Stored bottom-up; the top-left pixel (last row, first column) is transparent and
-          // its neighbour half transparent.
-          const bool top = y == n - 1;
-          const std::uint8_t alpha = top && x == 0 ? 0 : top && x == 1 ? 128 : 255;
-          body.U8(image.colour.b).U8(image.colour.g).U8(image.colour.r).U8(alpha);
-        }
-      }
-    } else {  // 8 bits: palette entry 1 is the colour
-      body.U8(0).U8(0).U8(0).U8(0).U8(image.colour.b).U8(image.colour.g).U8(image.colour.r).U8(0);
-      for (int i = 2; i < 256; ++i) body.U32(0);
-      for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) body.U8(1);
-      }
+  ByteWriter directory, bodies;
+  directory.U16(0).U16(1).U16(static_cast<unsigned>(images.size()));
+  for (const auto& [n, bitCount, colour] : images) {
+    const std::size_t start = bodies.Size();
+    bodies.Append(BmpInfoHeader(40, n, 2 * n, bitCount, 0, 0));
+    if (bitCount == 8) {  // palette entry 1 is the colour
+      bodies.U32(0).U8(colour.b).U8(colour.g).U8(colour.r).U8(0);
+      bodies.Append(std::vector<std::uint8_t>(254 * 4, 0))
+          .Append(std::vector<std::uint8_t>(n * n, 1));
     }
-    for (int i = 0; i < maskStride * n; ++i) body.U8(0);
-    bodies.push_back(body.bytes);
+    // Stored bottom-up; the top-left pixel (last row, first column) of a 32-bit entry is
+    // transparent and its neighbour half transparent.
+    const int topLeft = n * (n - 1);
+    for (int i = 0; bitCount == 32 && i < n * n; ++i)
+      bodies.U8(colour.b).U8(colour.g).U8(colour.r).U8(i == topLeft       ? 0
+                                                       : i == topLeft + 1 ? 128
+                                                                          : 255);
+    const std::size_t maskBytes = (n + 31) / 32 * 4 * n;
+    bodies.Append(std::vector<std::uint8_t>(maskBytes, 0));
+    directory.U8(n % 256).U8(n % 256).U16(0).U16(1).U16(bitCount);
+    directory.U32(static_cast<std::uint32_t>(bodies.Size() - start));
+    directory.U32(static_cast<std::uint32_t>(6 + 16 * images.size() + start));
   }
-  ByteWriter file;
-  file.U16(0).U16(1).U16(static_cast<unsigned>(images.size()));
-  std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    const int n = images[i].size;
-    file.U8(n == 256 ? 0 : n).U8(n == 256 ? 0 : n).U8(0).U8(0).U16(1).U16(images[i].bitCount);
-    file.U32(static_cast<std::uint32_t>(bodies[i].size())).U32(offset);
-    offset += static_cast<std::uint32_t>(bodies[i].size());
-  }
-  for (const auto& body : bodies) file.Append(body);
-  return file.bytes;
+  return directory.Append(bodies.bytes).bytes;
 }
 
 TEST(IconDecoder, TakesTheLargestDeepestEntryAndPaintsTransparencyWhite) {
