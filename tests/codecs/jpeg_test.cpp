@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "codecs/picture_file.h"
 #include "tests/codecs/test_support.h"
@@ -45,13 +46,10 @@ std::vector<std::uint8_t> WriteJpeg(int width, int height, const JpegOptions& op
   jpeg_set_defaults(&cinfo);
   jpeg_set_colorspace(&cinfo, options.stored);
   jpeg_set_quality(&cinfo, options.quality, TRUE);
-  if (cinfo.num_components > 1) {
-    cinfo.comp_info[0].h_samp_factor = options.lumaH;
-    cinfo.comp_info[0].v_samp_factor = options.lumaV;
-    for (int c = 1; c < cinfo.num_components; ++c) {
-      cinfo.comp_info[c].h_samp_factor = c == 3 ? options.lumaH : 1;
-      cinfo.comp_info[c].v_samp_factor = c == 3 ? options.lumaV : 1;
-    }
+  for (int c = 0; c < cinfo.num_components && cinfo.num_components > 1; ++c) {
+    const bool full = c == 0 || c == 3;  // luma, or the black of YCCK
+    cinfo.comp_info[c].h_samp_factor = full ? options.lumaH : 1;
+    cinfo.comp_info[c].v_samp_factor = full ? options.lumaV : 1;
   }
   cinfo.restart_in_rows = options.restartRows;
   if (options.progressive) jpeg_simple_progression(&cinfo);
@@ -61,16 +59,11 @@ std::vector<std::uint8_t> WriteJpeg(int width, int height, const JpegOptions& op
     cinfo.num_scans = static_cast<int>(options.scans.size());
   }
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width * cinfo.input_components));
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const int y = static_cast<int>(cinfo.next_scanline);
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < cinfo.input_components; ++c) {
-        row[static_cast<std::size_t>(x * cinfo.input_components + c)] =
-            static_cast<JSAMPLE>(sample(x, y, c));
-      }
-    }
-    JSAMPROW rows[1] = {row.data()};
+  const int n = cinfo.input_components;
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width * n));
+  for (JSAMPROW rows[1] = {row.data()}; cinfo.next_scanline < cinfo.image_height;) {
+    for (int i = 0; i < width * n; ++i)
+      row[i] = static_cast<JSAMPLE>(sample(i / n, static_cast<int>(cinfo.next_scanline), i % n));
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -151,9 +144,7 @@ TEST(JpegDecoder, AdobeCmykAndYcckGiveTrueColours) {
       DecodeJpeg(WriteJpeg(16, 16, {.input = JCS_CMYK, .stored = JCS_CMYK, .lumaH = 1, .lumaV = 1},
                            halfBlack))
           .At(8, 8);
-  EXPECT_NEAR(gray.r, 127, 3);
-  EXPECT_NEAR(gray.g, 127, 3);
-  EXPECT_NEAR(gray.b, 127, 3);
+  for (const int level : {gray.r, gray.g, gray.b}) EXPECT_NEAR(level, 127, 3);
 }
 
 // Finds the start-of-frame segment and rewrites the size it declares.
@@ -271,13 +262,8 @@ TEST(JpegDecoder, PictureBeyondTheAvailableMemorySaysWhatItNeeds) {
   EXPECT_EXIT(
       {
         LimitAddressSpaceGrowth(std::uint64_t{300} << 20);
-        try {
-          DecodeJpeg(big);
-        } catch (const PictureFileError& error) {
-          std::fputs(error.what(), stderr);
-          std::_Exit(1);
-        }
-        std::_Exit(0);
+        std::fputs(ErrorOf([&] { DecodeJpeg(big); }).c_str(), stderr);
+        std::_Exit(1);
       },
       ::testing::ExitedWithCode(1), "7000 by 7000 pixels needs 748 MB; [0-9]+ MB are available");
 }
@@ -291,11 +277,11 @@ TEST(JpegEncoder, WritesBaselineColourQuality90With420Sampling) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, file.data(), file.size());
   jpeg_read_header(&cinfo, TRUE);
-  EXPECT_FALSE(cinfo.progressive_mode);
-  EXPECT_EQ(cinfo.jpeg_color_space, JCS_YCbCr);
-  EXPECT_EQ(cinfo.num_components, 3);
-  EXPECT_EQ(cinfo.comp_info[0].h_samp_factor, 2);
-  EXPECT_EQ(cinfo.comp_info[0].v_samp_factor, 2);
+  // Not progressive, colour in YCbCr, luma sampled twice as often as colour both ways.
+  EXPECT_EQ(std::tuple(cinfo.progressive_mode, cinfo.jpeg_color_space, cinfo.num_components,
+                       cinfo.comp_info[0].h_samp_factor, cinfo.comp_info[0].v_samp_factor,
+                       cinfo.comp_info[1].h_samp_factor, cinfo.comp_info[2].v_samp_factor),
+            std::tuple(FALSE, JCS_YCbCr, 3, 2, 2, 1, 1));
   // The quality-90 luminance table starts with Round(16 * 20 / 100) = 3.
   ASSERT_NE(cinfo.quant_tbl_ptrs[0], nullptr);
   EXPECT_EQ(cinfo.quant_tbl_ptrs[0]->quantval[0], 3);
