@@ -159,9 +159,7 @@ TEST_F(PictureFiles, SaveKeepsModeLinksAndReadOnlyFilesAndLeavesNoTemporaryFile)
 
   const pid_t child = ::fork();
   if (child == 0) {  // killed by the file-size signal part way through writing
-    rlimit small{};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 4096;
+    const rlimit small{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &small);
     SaveBitmap24(PatternPicture(300, 300), Path("killed.bmp"));
     ::_exit(0);
