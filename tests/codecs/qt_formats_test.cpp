@@ -206,12 +206,11 @@ TEST(GifDecoder, TransparentPixelsAndUncoveredScreenBecomeWhite) {
       DecodeWithQt(GifFile(4, 3, 1, 1, 2, 2, kGifPalette, {0, 3, 1, 2}, 3), QtFormat::kGif);
   ASSERT_EQ(p.Width(), 4);
   ASSERT_EQ(p.Height(), 3);
-  EXPECT_EQ(p.At(1, 1), kRed);
-  EXPECT_EQ(p.At(1, 2), kGreen);
-  EXPECT_EQ(p.At(2, 2), kBlue);
-  EXPECT_EQ(p.At(2, 1), (Pixel{255, 255, 255, 0}));
-  EXPECT_EQ(p.At(0, 0), (Pixel{255, 255, 255, 0}));
-  EXPECT_EQ(p.At(3, 2), (Pixel{255, 255, 255, 0}));
+  constexpr Pixel kClear{255, 255, 255, 0};  // transparent, painted white
+  const Pixel want[3][4] = {{kClear, kClear, kClear, kClear},
+                            {kClear, kRed, kClear, kClear},
+                            {kClear, kGreen, kBlue, kClear}};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(p.At(i % 4, i / 4), want[i / 4][i % 4]) << i;
 }
 
 // The screen is what the picture is (transparent where the frame does not cover it), as long as the
@@ -265,10 +264,8 @@ TEST(GifDecoder, MinimumCodeSizesUpToElevenDecode) {
     const Bitmap32 p = DecodeWithQt(
         GifFile(3, 2, 0, 0, 3, 2, kGifPalette, {0, 1, 2, 2, 1, 0}, -1, codeSize), QtFormat::kGif);
     ASSERT_EQ(p.Width(), 3) << codeSize;
-    EXPECT_EQ(p.At(0, 0), kRed) << codeSize;
-    EXPECT_EQ(p.At(2, 0), kBlue) << codeSize;
-    EXPECT_EQ(p.At(0, 1), kBlue) << codeSize;
-    EXPECT_EQ(p.At(2, 1), kRed) << codeSize;
+    const Pixel want[] = {kRed, kGreen, kBlue, kBlue, kGreen, kRed};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(p.At(i % 3, i / 3), want[i]) << codeSize << " " << i;
   }
 }
 
