@@ -12,27 +12,15 @@
 namespace quillane::testing {
 namespace {
 
-// A PNG file of the given header size around idat as its only picture data.
-std::vector<std::uint8_t> PngFile(std::uint32_t width, std::uint32_t height,
-                                  const std::vector<std::uint8_t>& idat) {
-  std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& body) {
-    const auto big32 = [&](std::uint32_t v) {
-      for (int s = 24; s >= 0; s -= 8) file.push_back(static_cast<std::uint8_t>(v >> s));
-    };
-    big32(static_cast<std::uint32_t>(body.size()));
-    const std::size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), body.begin(), body.end());
-    big32(static_cast<std::uint32_t>(::crc32(0, file.data() + start, file.size() - start)));
+// A PNG file of a 16 x 16 picture whose header, checksum and all, announces width x height.
+std::vector<std::uint8_t> PngAnnouncing(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> file = codecs::EncodePng(Bitmap32(16, 16, kBlue));
+  const auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
   };
-  std::vector<std::uint8_t> header;
-  for (std::uint32_t v : {width, height})
-    for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<std::uint8_t>(v >> s));
-  header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit gray, not interlaced
-  chunk("IHDR", header);
-  chunk("IDAT", idat);
-  chunk("IEND", {});
+  put(16, width);
+  put(20, height);
+  put(29, static_cast<std::uint32_t>(::crc32(0, &file[12], 17)));
   return file;
 }
 
@@ -61,10 +49,6 @@ TEST_F(CraftedSizes, TinyFilesAnnouncingHugePicturesAreDamaged) {
   std::vector<std::uint8_t> jumps = {255, 1, 255, 2};
   for (int i = 0; i < 60; ++i) jumps.insert(jumps.end(), {0, 2, 255, 255});
   jumps.insert(jumps.end(), {0, 1});
-  // 12 bytes of picture data against 268 MB of 16384 x 16384 gray rows.
-  const std::vector<std::uint8_t> zlibBits = {0x78, 0x9C, 0x63, 0x60, 0x18, 0x05,
-                                              0x00, 0x00, 0x00, 0x65, 0x00, 0x01};
-  const std::vector<std::uint8_t> kGifPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
   const struct {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -79,7 +63,8 @@ TEST_F(CraftedSizes, TinyFilesAnnouncingHugePicturesAreDamaged) {
       {"frame.gif", GifFile(12000, 12000, 0, 0, 12000, 12000, kGifPalette, {1}, -1),
        "gives 1 of the first frame's 12000 by 12000"},
       {"wide.gif", GifFile(65535, 4096, 0, 0, 65535, 4096, kGifPalette, {1, 1}, -1), "gives 2 of"},
-      {"short.png", PngFile(16384, 16384, zlibBits), "cannot hold a picture of 16384 by 16384"},
+      // The data of 16 x 16 pixels against a gigabyte of rows.
+      {"short.png", PngAnnouncing(16384, 16384), "cannot hold a picture of 16384 by 16384"},
   };
   for (const auto& c : cases) {
     const std::string error = OpenError(c.name, c.bytes);
@@ -140,9 +125,7 @@ TEST(DecodeByContent, ChoosesTheDecoderByTheFirstBytes) {
     ASSERT_EQ(p.Width(), 5);
     EXPECT_NEAR(p.At(4, 3).b, 255, 2);
   }
-  EXPECT_TRUE(Contains(ErrorOf([] {
-                         codecs::DecodeByContent(PngFile(16384, 16384, {0, 0}));
-                       }),
+  EXPECT_TRUE(Contains(ErrorOf([] { codecs::DecodeByContent(PngAnnouncing(16384, 16384)); }),
                        "cannot hold"));
   EXPECT_TRUE(Contains(ErrorOf([] {
                          codecs::DecodeByContent(std::vector<std::uint8_t>{'t', 'e', 'x', 't'});

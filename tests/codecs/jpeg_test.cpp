@@ -1,4 +1,5 @@
-// JPEG decoding of baseline, progressive, gray and ink files, and refusal of broken ones.
+// JPEG decoding of baseline, progressive, gray and ink files, and refusal of broken ones. Photos
+// tagged with an EXIF orientation open upright; damaged EXIF blocks cost nothing.
 #include <cstddef>
 #include <cstdio>
 // clang-format off
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "codecs/picture_file.h"
 #include "tests/codecs/test_support.h"
@@ -15,6 +18,7 @@ namespace quillane::testing {
 namespace {
 
 using codecs::DecodeJpeg;
+using codecs::EncodeJpeg;
 
 struct JpegOptions {
   J_COLOR_SPACE input = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
@@ -45,13 +49,10 @@ std::vector<std::uint8_t> WriteJpeg(int width, int height, const JpegOptions& op
   jpeg_set_defaults(&cinfo);
   jpeg_set_colorspace(&cinfo, options.stored);
   jpeg_set_quality(&cinfo, options.quality, TRUE);
-  if (cinfo.num_components > 1) {
-    cinfo.comp_info[0].h_samp_factor = options.lumaH;
-    cinfo.comp_info[0].v_samp_factor = options.lumaV;
-    for (int c = 1; c < cinfo.num_components; ++c) {
-      cinfo.comp_info[c].h_samp_factor = c == 3 ? options.lumaH : 1;
-      cinfo.comp_info[c].v_samp_factor = c == 3 ? options.lumaV : 1;
-    }
+  for (int c = 0; c < cinfo.num_components && cinfo.num_components > 1; ++c) {
+    const bool full = c == 0 || c == 3;  // luma, or the black of YCCK
+    cinfo.comp_info[c].h_samp_factor = full ? options.lumaH : 1;
+    cinfo.comp_info[c].v_samp_factor = full ? options.lumaV : 1;
   }
   cinfo.restart_in_rows = options.restartRows;
   if (options.progressive) jpeg_simple_progression(&cinfo);
@@ -61,16 +62,11 @@ std::vector<std::uint8_t> WriteJpeg(int width, int height, const JpegOptions& op
     cinfo.num_scans = static_cast<int>(options.scans.size());
   }
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width * cinfo.input_components));
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const int y = static_cast<int>(cinfo.next_scanline);
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < cinfo.input_components; ++c) {
-        row[static_cast<std::size_t>(x * cinfo.input_components + c)] =
-            static_cast<JSAMPLE>(sample(x, y, c));
-      }
-    }
-    JSAMPROW rows[1] = {row.data()};
+  const int n = cinfo.input_components;
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width * n));
+  for (JSAMPROW rows[1] = {row.data()}; cinfo.next_scanline < cinfo.image_height;) {
+    for (int i = 0; i < width * n; ++i)
+      row[i] = static_cast<JSAMPLE>(sample(i / n, static_cast<int>(cinfo.next_scanline), i % n));
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -151,9 +147,7 @@ TEST(JpegDecoder, AdobeCmykAndYcckGiveTrueColours) {
       DecodeJpeg(WriteJpeg(16, 16, {.input = JCS_CMYK, .stored = JCS_CMYK, .lumaH = 1, .lumaV = 1},
                            halfBlack))
           .At(8, 8);
-  EXPECT_NEAR(gray.r, 127, 3);
-  EXPECT_NEAR(gray.g, 127, 3);
-  EXPECT_NEAR(gray.b, 127, 3);
+  for (const int level : {gray.r, gray.g, gray.b}) EXPECT_NEAR(level, 127, 3);
 }
 
 // Finds the start-of-frame segment and rewrites the size it declares.
@@ -206,14 +200,20 @@ TEST(JpegDecoder, RefusesHugeEmptyShortAndBrokenFiles) {
   EXPECT_EQ(DecodeJpeg(file, 4096).Width(), 64);
 }
 
-// The file with a segment of marker and size bytes of zeros after its start-of-image marker.
-std::vector<std::uint8_t> WithSegment(std::vector<std::uint8_t> file, std::uint8_t marker,
-                                      std::size_t size) {
+// The JPEG file with segments put straight after its start marker.
+std::vector<std::uint8_t> WithSegments(std::vector<std::uint8_t> jpeg,
+                                       const std::vector<std::vector<std::uint8_t>>& segments) {
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it)
+    jpeg.insert(jpeg.begin() + 2, it->begin(), it->end());
+  return jpeg;
+}
+
+// A segment of marker and size bytes of zeros.
+std::vector<std::uint8_t> Segment(std::uint8_t marker, std::size_t size) {
   std::vector<std::uint8_t> segment = {0xFF, marker, static_cast<std::uint8_t>((size + 2) >> 8),
                                        static_cast<std::uint8_t>(size + 2)};
   segment.resize(4 + size, 0);
-  file.insert(file.begin() + 2, segment.begin(), segment.end());
-  return file;
+  return segment;
 }
 
 // Arithmetic coding can hold a flat block in a sliver of a bit, so the one-bit-a-block rule of
@@ -232,12 +232,13 @@ TEST_F(JpegEvidence, ArithmeticAndManyScannedFilesMustHoldTheirPicture) {
   const JpegOptions arithmetic{.arithmetic = true};
   const JpegOptions progressiveArithmetic{.progressive = true, .arithmetic = true};
   const std::vector<std::uint8_t> arithmeticFile = WriteJpeg(64, 64, arithmetic, rgb);
+  const auto huge = WithFrameSize(WriteJpeg(16, 16, arithmetic, flat), 16000, 16000);
   const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
-      {WithFrameSize(WriteJpeg(16, 16, arithmetic, flat), 16000, 16000), "cannot hold"},
+      {huge, "cannot hold"},
       // Metadata is no picture data: a large profile or thumbnail makes no difference.
-      {WithSegment(WithFrameSize(WriteJpeg(16, 16, arithmetic, flat), 16000, 16000), 0xE2, 60'000),
-       "cannot hold"},
-      {WithSegment(WithFrameSize(WriteJpeg(16, 16, {}, flat), 4000, 4000), 0xE1, 60'000),
+      {WithSegments(huge, {Segment(0xE2, 60'000)}), "cannot hold"},
+      {WithSegments(WithFrameSize(WriteJpeg(16, 16, {}, flat), 4000, 4000),
+                    {Segment(0xE1, 60'000)}),
        "cannot hold"},
       {WithFrameSize(WriteJpeg(16, 16, progressiveArithmetic, flat), 16384, 16384), "cannot hold"},
       {WriteJpeg(1024, 1024, {.progressive = true, .arithmetic = true, .scans = manyScans}, flat),
@@ -271,13 +272,8 @@ TEST(JpegDecoder, PictureBeyondTheAvailableMemorySaysWhatItNeeds) {
   EXPECT_EXIT(
       {
         LimitAddressSpaceGrowth(std::uint64_t{300} << 20);
-        try {
-          DecodeJpeg(big);
-        } catch (const PictureFileError& error) {
-          std::fputs(error.what(), stderr);
-          std::_Exit(1);
-        }
-        std::_Exit(0);
+        std::fputs(ErrorOf([&] { DecodeJpeg(big); }).c_str(), stderr);
+        std::_Exit(1);
       },
       ::testing::ExitedWithCode(1), "7000 by 7000 pixels needs 748 MB; [0-9]+ MB are available");
 }
@@ -291,11 +287,11 @@ TEST(JpegEncoder, WritesBaselineColourQuality90With420Sampling) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, file.data(), file.size());
   jpeg_read_header(&cinfo, TRUE);
-  EXPECT_FALSE(cinfo.progressive_mode);
-  EXPECT_EQ(cinfo.jpeg_color_space, JCS_YCbCr);
-  EXPECT_EQ(cinfo.num_components, 3);
-  EXPECT_EQ(cinfo.comp_info[0].h_samp_factor, 2);
-  EXPECT_EQ(cinfo.comp_info[0].v_samp_factor, 2);
+  // Not progressive, colour in YCbCr, luma sampled twice as often as colour both ways.
+  EXPECT_EQ(std::tuple(cinfo.progressive_mode, cinfo.jpeg_color_space, cinfo.num_components,
+                       cinfo.comp_info[0].h_samp_factor, cinfo.comp_info[0].v_samp_factor,
+                       cinfo.comp_info[1].h_samp_factor, cinfo.comp_info[2].v_samp_factor),
+            std::tuple(FALSE, JCS_YCbCr, 3, 2, 2, 1, 1));
   // The quality-90 luminance table starts with Round(16 * 20 / 100) = 3.
   ASSERT_NE(cinfo.quant_tbl_ptrs[0], nullptr);
   EXPECT_EQ(cinfo.quant_tbl_ptrs[0]->quantval[0], 3);
@@ -305,11 +301,107 @@ TEST(JpegEncoder, WritesBaselineColourQuality90With420Sampling) {
   EXPECT_NE(std::search(file.begin(), file.end(), sof0, sof0 + 2), file.end());
 }
 
-}  // namespace
-}  // namespace quillane::testing
+// An APP1 segment holding a TIFF block whose first directory has the given entries (tag,
+// type, count, value or offset), in either byte order.
+struct Entry {
+  unsigned tag, type;
+  std::uint32_t count, value;
+};
+std::vector<std::uint8_t> ExifSegment(const std::vector<Entry>& entries, bool bigEndian = false,
+                                      std::uint32_t ifdOffset = 8) {
+  // Fields of 2 or 4 bytes; a lone short sits in the first two bytes of its value field.
+  std::vector<std::pair<std::uint32_t, int>> fields = {
+      {42, 2}, {ifdOffset, 4}, {static_cast<std::uint32_t>(entries.size()), 2}};
+  for (const Entry& e : entries) {
+    const bool lone = e.type == 3 && e.count == 1;
+    fields.insert(fields.end(), {{e.tag, 2}, {e.type, 2}, {e.count, 4}, {e.value, lone ? 2 : 4}});
+    if (lone) fields.push_back({0, 2});
+  }
+  fields.push_back({0, 4});
+  ByteWriter segment;
+  segment.Text(std::string("\xFF\xE1\0\0Exif\0\0", 10) + (bigEndian ? "MM" : "II"));
+  for (const auto& [v, size] : fields)
+    for (int i = 0; i < size; ++i) segment.U8(v >> 8 * (bigEndian ? size - 1 - i : i));
+  segment.bytes[3] = static_cast<std::uint8_t>(segment.Size() - 2);  // the length, big-endian
+  return segment.bytes;
+}
 
-namespace quillane::testing {
-namespace {
+std::vector<std::uint8_t> Orientation(unsigned value, bool bigEndian = false) {
+  return ExifSegment({{0x0112, 3, 1, value}}, bigEndian);
+}
+
+// Flat gray 8 by 8 blocks on the JPEG block grid, each a level of its own: every block decodes
+// to the same pixels wherever it lies and whichever way the picture is stored, so the stored
+// forms of one scene decode to exactly that scene's pixels.
+Bitmap32 Blocks(int blocksAcross, int blocksDown) {
+  Bitmap32 picture(8 * blocksAcross, 8 * blocksDown);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      const auto level = static_cast<std::uint8_t>(20 + 11 * ((x / 8) + blocksAcross * (y / 8)));
+      picture.At(x, y) = Pixel{level, level, level, 255};
+    }
+  return picture;
+}
+
+// How a camera stores the upright scene under each tag: row 0 and column 0 of the stored
+// pixels show the sides of the scene the tag names.
+Bitmap32 StoredAs(const Bitmap32& scene, int orientation) {
+  const int w = scene.Width(), h = scene.Height();
+  const bool swaps = orientation >= 5;
+  Bitmap32 stored(swaps ? h : w, swaps ? w : h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::pair<int, int> at[9] = {
+          {x, y}, {x, y},         {w - 1 - x, y},         {w - 1 - x, h - 1 - y}, {x, h - 1 - y},
+          {y, x}, {y, w - 1 - x}, {h - 1 - y, w - 1 - x}, {h - 1 - y, x}};
+      stored.At(at[orientation].first, at[orientation].second) = scene.At(x, y);
+    }
+  return stored;
+}
+
+TEST(JpegOrientation, AllEightTagsGiveTheSameUprightPixels) {
+  const Bitmap32 scene = Blocks(5, 3);
+  const Bitmap32 untagged = DecodeJpeg(EncodeJpeg(scene, 90));
+  ASSERT_EQ(untagged.Width(), 40);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const std::vector<std::uint8_t> stored = EncodeJpeg(StoredAs(scene, orientation), 90);
+    for (bool bigEndian : {false, true}) {
+      const std::vector<std::uint8_t> tagged =
+          WithSegments(stored, {Orientation(orientation, bigEndian)});
+      EXPECT_EQ(DecodeJpeg(tagged), untagged)
+          << "orientation " << orientation << (bigEndian ? " big-endian" : "");
+      // Rows passed through band by band come as stored: only an upright file may take that way.
+      EXPECT_EQ(codecs::ReencodeJpeg(tagged, 90).has_value(), orientation == 1) << orientation;
+    }
+  }
+}
+
+// Broken, lying or foreign blocks are passed over: the picture opens as stored.
+TEST(JpegOrientation, UnusableExifBlocksLeaveThePictureAsStored) {
+  const std::vector<std::uint8_t> plain = EncodeJpeg(PatternPicture(24, 16), 90);
+  const Bitmap32 asStored = DecodeJpeg(plain);
+  std::vector<std::uint8_t> cut = Orientation(6);
+  cut.resize(14);
+  cut[3] = 12;  // the segment's own length agrees with the cut
+  std::vector<std::uint8_t> xmp = {0xFF, 0xE1, 0, 8, 'h', 't', 't', 'p', ':', '/'};
+  const std::vector<std::vector<std::vector<std::uint8_t>>> cases = {
+      {Orientation(0)},
+      {Orientation(9)},
+      {Orientation(0xFFFF)},
+      {ExifSegment({{0x0112, 4, 1, 6}})},                     // a long, not a short
+      {ExifSegment({{0x0112, 3, 1, 6}}, false, 0xFFFFFF00)},  // directory far beyond the end
+      {ExifSegment({{0x0112, 3, 1000000, 8}})},               // a count with nothing behind it
+      {cut},
+      {xmp},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(DecodeJpeg(WithSegments(plain, cases[i])), asStored) << "case " << i;
+  }
+  // Only the EXIF block counts, not an APP1 segment before it.
+  const Bitmap32 turned = DecodeJpeg(WithSegments(plain, {xmp, Orientation(8)}));
+  EXPECT_EQ(turned.Width(), 16);
+  EXPECT_EQ(turned.At(0, 0), asStored.At(23, 0));
+}
 
 // The band-by-band re-encode gives the bytes the whole picture gives, for every kind of file and
 // for sizes that are not whole bands (more bands than are in flight at once among them), and a

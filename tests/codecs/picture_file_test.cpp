@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "tests/codecs/test_support.h"
 #include "tests/file_size_limit.h"
@@ -16,6 +17,11 @@ namespace quillane::testing {
 namespace {
 
 using PictureFiles = TempFolder;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
 
 TEST_F(PictureFiles, ChoosesTheDecoderByTheLastFourCharacters) {
   const Bitmap32 picture = PatternPicture(20, 10);
@@ -28,12 +34,11 @@ TEST_F(PictureFiles, ChoosesTheDecoderByTheLastFourCharacters) {
     EXPECT_EQ(loaded->Width(), 20) << name;
   }
   // Known content under an unknown ending gives the empty picture, not "no file".
-  const auto jpe = LoadPictureFile(Path("photo.jpe"));
-  ASSERT_TRUE(jpe.has_value());
-  EXPECT_TRUE(jpe->Empty());
   SavePng(picture, Path("picture.png"));
-  ASSERT_TRUE(LoadPictureFile(Path("picture.png")).has_value());
-  EXPECT_TRUE(LoadPictureFile(Path("picture.png"))->Empty());
+  for (const char* name : {"photo.jpe", "picture.png"}) {
+    const auto loaded = LoadPictureFile(Path(name));
+    EXPECT_TRUE(loaded.has_value() && loaded->Empty()) << name;
+  }
   EXPECT_FALSE(LoadPictureFile(Path("missing.jpg")).has_value());
 }
 
@@ -55,18 +60,14 @@ TEST_F(PictureFiles, ContentUnderAWrongNameIsAnErrorNamingTheFile) {
 
 TEST_F(PictureFiles, UnreadableIconIsReportedThroughTheNoticeAndGivesEmpty) {
   WriteBytes(Path("broken.ico"), {0, 0, 1, 0, 1, 0, 16, 16});
-  std::vector<std::pair<std::string, std::string>> notices;
-  const auto loaded =
-      LoadPictureFile(Path("broken.ico"), [&](const std::string& caption, const std::string& text) {
-        notices.emplace_back(caption, text);
-      });
-  ASSERT_TRUE(loaded.has_value());
-  EXPECT_TRUE(loaded->Empty());
+  std::vector<std::string> notices;  // caption|text
+  const auto loaded = LoadPictureFile(
+      Path("broken.ico"),
+      [&](const auto& caption, const auto& text) { notices.push_back(caption + "|" + text); });
+  EXPECT_TRUE(loaded.has_value() && loaded->Empty());
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].first, "Exit");
-  const std::string prefix = "Input picture" + Path("broken.ico") + "Error.";
-  EXPECT_EQ(notices[0].second.substr(0, prefix.size()), prefix);
-  EXPECT_GT(notices[0].second.size(), prefix.size());
+  const std::string prefix = "Exit|Input picture" + Path("broken.ico") + "Error.";
+  EXPECT_TRUE(notices[0].starts_with(prefix) && notices[0].size() > prefix.size()) << notices[0];
   // Without a notice the icon still just gives the empty picture.
   EXPECT_TRUE(LoadPictureFile(Path("broken.ico"))->Empty());
 }
@@ -139,10 +140,8 @@ TEST_F(PictureFiles, SaveKeepsModeLinksAndReadOnlyFilesAndLeavesNoTemporaryFile)
   SaveJpeg(PatternPicture(8, 8), Path("shared.jpg"));
   SaveJpeg(PatternPicture(8, 8), Path("new.jpg"));
   ::umask(umaskBefore);
-  struct stat info {};
   for (const auto& [name, mode] : {std::pair{"shared.jpg", 0664u}, std::pair{"new.jpg", 0640u}}) {
-    ASSERT_EQ(::stat(Path(name).c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, mode) << name;
+    EXPECT_EQ(ModeOf(Path(name)), mode) << name;
     std::filesystem::remove(Path(name));
   }
 
@@ -160,9 +159,7 @@ TEST_F(PictureFiles, SaveKeepsModeLinksAndReadOnlyFilesAndLeavesNoTemporaryFile)
 
   const pid_t child = ::fork();
   if (child == 0) {  // killed by the file-size signal part way through writing
-    rlimit small{};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 4096;
+    const rlimit small{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &small);
     SaveBitmap24(PatternPicture(300, 300), Path("killed.bmp"));
     ::_exit(0);
@@ -212,21 +209,13 @@ TEST_F(PictureFiles, SaveByRootKeepsTheFilesOwner) {
   SaveBitmap24(PatternPicture(2, 2), Path("theirs.bmp"));
   struct stat info {};
   ASSERT_EQ(::stat(Path("theirs.bmp").c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, 4321u);
-  EXPECT_EQ(info.st_gid, 4322u);
-  EXPECT_EQ(info.st_mode & 07777, 02640u);
+  EXPECT_EQ(std::tuple(info.st_uid, info.st_gid, info.st_mode & 07777),
+            std::tuple(4321u, 4322u, 02640u));
   EXPECT_EQ(LoadPictureFile(Path("theirs.bmp"))->Width(), 2);
 }
 
-TEST_F(PictureFiles, EmptyPictureIsNotSaved) {
-  WriteBytes(Path("keep.bmp"), {1, 2, 3});
-  EXPECT_THROW(SaveBitmap24(Bitmap32(), Path("keep.bmp")), PictureFileError);
-  EXPECT_THROW(SaveJpeg(Bitmap32(), Path("keep.bmp")), PictureFileError);
-  EXPECT_EQ(ReadBytes(Path("keep.bmp")), (std::vector<std::uint8_t>{1, 2, 3}));
-}
-
 // A file-size limit makes the write fail part way, as a full disk would: the old file must
-// keep its bytes and no temporary file may be left behind.
+// keep its bytes and no temporary file may be left behind. An empty picture is not written.
 TEST_F(PictureFiles, FailedWriteLeavesTheOldFileUntouched) {
   const std::vector<std::uint8_t> old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
   const Bitmap32 picture = PatternPicture(300, 300);
@@ -239,10 +228,30 @@ TEST_F(PictureFiles, FailedWriteLeavesTheOldFileUntouched) {
       writer.save(picture, path);
     });
     EXPECT_TRUE(Contains(message, "Cannot save \"" + path + "\"")) << message;
+    EXPECT_THROW(writer.save(Bitmap32(), path), PictureFileError);
     EXPECT_EQ(ReadBytes(path), old) << path;
   }
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"out.EMF", "out.bmp", "out.jpg", "out.png", "out.wmf"}));
+}
+
+// The 32-bit bitmap file the wallpaper is written as.
+TEST_F(PictureFiles, Bitmap32WriterWritesEveryByteOfEachPixelBottomRowFirst) {
+  Bitmap32 picture(3, 2);
+  picture.At(0, 0) = Pixel{1, 2, 3, 4};
+  picture.At(2, 0) = Pixel{5, 6, 7, 8};
+  picture.At(1, 1) = Pixel{9, 10, 11, 255};
+  SaveBitmap32(picture, Path("w.bmp"));
+  // Rows of B, G, R, A, the bottom row first.
+  const std::vector<std::uint8_t> expected =
+      BmpFile(BmpInfoHeader(40, 3, 2, 32, 0, 24), {},
+              {0, 0, 0, 0, 9, 10, 11, 255, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8});
+  EXPECT_EQ(ReadBytes(Path("w.bmp")), expected);
+  EXPECT_TRUE(SameColours(*LoadPictureFile(Path("w.bmp")), picture));
+
+  // Nothing to write is refused, and the file already there stays as it was.
+  EXPECT_THROW(SaveBitmap32(Bitmap32(), Path("w.bmp")), PictureFileError);
+  EXPECT_EQ(ReadBytes(Path("w.bmp")), expected);
 }
 
 }  // namespace

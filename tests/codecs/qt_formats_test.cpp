@@ -1,6 +1,8 @@
 // Bitmaps, icons and GIFs built byte by byte: how the wrapper around Qt's readers detects,
-// converts and refuses them.
+// converts and refuses them. 16-bit bitmaps reach the full range: 5-bit white is 255, not 248.
 #include <array>
+#include <bit>
+#include <cmath>
 
 #include "tests/codecs/test_support.h"
 
@@ -72,6 +74,68 @@ TEST(BitmapDecoder, RefusesHostileHeadersAndDamage) {
   EXPECT_THROW(Bmp({}), PictureFileError);
 }
 
+struct Layout {
+  const char* name;
+  int headerSize;
+  std::uint32_t compression;
+  std::uint32_t masks[4];  // red, green, blue, alpha
+  bool topDown;
+};
+
+// The nearest 8-bit level to field value v of a field of the mask's width.
+std::uint8_t Full(std::uint32_t mask, std::uint32_t word) {
+  if (mask == 0) return 0;
+  const double max = (1u << std::popcount(mask)) - 1;
+  const double v = (word & mask) >> std::countr_zero(mask);
+  return static_cast<std::uint8_t>(std::lround(v * 255 / max));
+}
+
+TEST(SixteenBitBitmap, FieldsWidenToTheNearestFullRangeLevel) {
+  // The levels themselves where rounding and bit replication part ways (5-bit 3 is 24.7,
+  // replication gives 24), and at both ends.
+  const std::uint32_t levels[][3] = {{0x1F, 3, 25},   {0x1F, 7, 58},      {0x1F, 0, 0},
+                                     {0x1F, 31, 255}, {0x7E0, 1 << 5, 4}, {0x7E0, 32 << 5, 130}};
+  for (const auto& l : levels) EXPECT_EQ(Full(l[0], l[1]), l[2]) << l[0] << " " << l[1];
+  const Layout layouts[] = {
+      {"5-5-5 BI_RGB", 40, 0, {0x7C00, 0x03E0, 0x001F, 0}, false},
+      {"5-6-5 bit fields after the header, top-down", 40, 3, {0xF800, 0x07E0, 0x001F, 0}, true},
+      {"5-5-5 bit fields in a version 5 header", 124, 3, {0x7C00, 0x03E0, 0x001F, 0}, false},
+      {"4-4-4-4 with alpha in a version 4 header", 108, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, true},
+  };
+  // 65 pixels a row: every 6-bit value and a row padded by two bytes.
+  constexpr int w = 65, h = 2;
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    std::vector<std::uint16_t> words;  // top row first
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        words.push_back(static_cast<std::uint16_t>(y == 0 ? x * 0x0421 + x : ~(x * 0x0841)));
+    ByteWriter bits;
+    for (int row = 0; row < h; ++row) {
+      const int y = l.topDown ? row : h - 1 - row;
+      for (int x = 0; x < w; ++x) bits.U16(words[static_cast<std::size_t>(y * w + x)]);
+      bits.U16(0);
+    }
+    ByteWriter masks;
+    if (l.headerSize == 40 && l.compression == 3)
+      masks.U32(l.masks[0]).U32(l.masks[1]).U32(l.masks[2]);
+    const std::vector<std::uint32_t> inHeader(std::begin(l.masks), std::end(l.masks));
+    const Bitmap32 p =
+        Bmp(BmpFile(BmpInfoHeader(l.headerSize, w, l.topDown ? -h : h, 16, l.compression,
+                                  static_cast<std::uint32_t>(bits.Size()), 0, inHeader),
+                    masks.bytes, bits.bytes));
+    ASSERT_EQ(p.Width(), w);
+    ASSERT_EQ(p.Height(), h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::uint16_t word = words[static_cast<std::size_t>(y * w + x)];
+        const Pixel want{Full(l.masks[2], word), Full(l.masks[1], word), Full(l.masks[0], word),
+                         l.masks[3] ? Full(l.masks[3], word) : std::uint8_t{255}};
+        ASSERT_EQ(p.At(x, y), want) << x << "," << y << " word " << word;
+      }
+  }
+}
+
 // An icon entry: a 32-bit image of one colour, optionally with some alpha, or a paletted one.
 struct IconImage {
   int size;
@@ -80,43 +144,30 @@ struct IconImage {
 };
 
 std::vector<std::uint8_t> IcoFile(const std::vector<IconImage>& images) {
-  std::vector<std::vector<std::uint8_t>> bodies;
-  for (const IconImage& image : images) {
-    const int n = image.size;
-    const int maskStride = ((n + 31) / 32) * 4;
-    ByteWriter body;
-    body.Append(BmpInfoHeader(40, n, 2 * n, image.bitCount, 0, 0));
-    if (image.bitCount == 32) {
-      for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-          // Stored bottom-up; the top-left pixel (last row, first column) is transparent and
-          // its neighbour half transparent.
-          const bool top = y == n - 1;
-          const std::uint8_t alpha = top && x == 0 ? 0 : top && x == 1 ? 128 : 255;
-          body.U8(image.colour.b).U8(image.colour.g).U8(image.colour.r).U8(alpha);
-        }
-      }
-    } else {  // 8 bits: palette entry 1 is the colour
-      body.U8(0).U8(0).U8(0).U8(0).U8(image.colour.b).U8(image.colour.g).U8(image.colour.r).U8(0);
-      for (int i = 2; i < 256; ++i) body.U32(0);
-      for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) body.U8(1);
-      }
+  ByteWriter directory, bodies;
+  directory.U16(0).U16(1).U16(static_cast<unsigned>(images.size()));
+  for (const auto& [n, bitCount, colour] : images) {
+    const std::size_t start = bodies.Size();
+    bodies.Append(BmpInfoHeader(40, n, 2 * n, bitCount, 0, 0));
+    if (bitCount == 8) {  // palette entry 1 is the colour
+      bodies.U32(0).U8(colour.b).U8(colour.g).U8(colour.r).U8(0);
+      bodies.Append(std::vector<std::uint8_t>(254 * 4, 0))
+          .Append(std::vector<std::uint8_t>(n * n, 1));
     }
-    for (int i = 0; i < maskStride * n; ++i) body.U8(0);
-    bodies.push_back(body.bytes);
+    // Stored bottom-up; the top-left pixel (last row, first column) of a 32-bit entry is
+    // transparent and its neighbour half transparent.
+    const int topLeft = n * (n - 1);
+    for (int i = 0; bitCount == 32 && i < n * n; ++i)
+      bodies.U8(colour.b).U8(colour.g).U8(colour.r).U8(i == topLeft       ? 0
+                                                       : i == topLeft + 1 ? 128
+                                                                          : 255);
+    const std::size_t maskBytes = (n + 31) / 32 * 4 * n;
+    bodies.Append(std::vector<std::uint8_t>(maskBytes, 0));
+    directory.U8(n % 256).U8(n % 256).U16(0).U16(1).U16(bitCount);
+    directory.U32(static_cast<std::uint32_t>(bodies.Size() - start));
+    directory.U32(static_cast<std::uint32_t>(6 + 16 * images.size() + start));
   }
-  ByteWriter file;
-  file.U16(0).U16(1).U16(static_cast<unsigned>(images.size()));
-  std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    const int n = images[i].size;
-    file.U8(n == 256 ? 0 : n).U8(n == 256 ? 0 : n).U8(0).U8(0).U16(1).U16(images[i].bitCount);
-    file.U32(static_cast<std::uint32_t>(bodies[i].size())).U32(offset);
-    offset += static_cast<std::uint32_t>(bodies[i].size());
-  }
-  for (const auto& body : bodies) file.Append(body);
-  return file.bytes;
+  return directory.Append(bodies.bytes).bytes;
 }
 
 TEST(IconDecoder, TakesTheLargestDeepestEntryAndPaintsTransparencyWhite) {
@@ -149,20 +200,17 @@ TEST(IconDecoder, RefusesDamagedFiles) {
   EXPECT_THROW(DecodeWithQt(many, QtFormat::kIcon), PictureFileError);
 }
 
-const std::vector<std::uint8_t> kGifPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
-
 TEST(GifDecoder, TransparentPixelsAndUncoveredScreenBecomeWhite) {
   // A 4 x 3 screen with a 2 x 2 frame at (1, 1) whose index 3 is transparent.
   const Bitmap32 p =
       DecodeWithQt(GifFile(4, 3, 1, 1, 2, 2, kGifPalette, {0, 3, 1, 2}, 3), QtFormat::kGif);
   ASSERT_EQ(p.Width(), 4);
   ASSERT_EQ(p.Height(), 3);
-  EXPECT_EQ(p.At(1, 1), kRed);
-  EXPECT_EQ(p.At(1, 2), kGreen);
-  EXPECT_EQ(p.At(2, 2), kBlue);
-  EXPECT_EQ(p.At(2, 1), (Pixel{255, 255, 255, 0}));
-  EXPECT_EQ(p.At(0, 0), (Pixel{255, 255, 255, 0}));
-  EXPECT_EQ(p.At(3, 2), (Pixel{255, 255, 255, 0}));
+  constexpr Pixel kClear{255, 255, 255, 0};  // transparent, painted white
+  const Pixel want[3][4] = {{kClear, kClear, kClear, kClear},
+                            {kClear, kRed, kClear, kClear},
+                            {kClear, kGreen, kBlue, kClear}};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(p.At(i % 4, i / 4), want[i / 4][i % 4]) << i;
 }
 
 // The screen is what the picture is (transparent where the frame does not cover it), as long as the
@@ -216,10 +264,8 @@ TEST(GifDecoder, MinimumCodeSizesUpToElevenDecode) {
     const Bitmap32 p = DecodeWithQt(
         GifFile(3, 2, 0, 0, 3, 2, kGifPalette, {0, 1, 2, 2, 1, 0}, -1, codeSize), QtFormat::kGif);
     ASSERT_EQ(p.Width(), 3) << codeSize;
-    EXPECT_EQ(p.At(0, 0), kRed) << codeSize;
-    EXPECT_EQ(p.At(2, 0), kBlue) << codeSize;
-    EXPECT_EQ(p.At(0, 1), kBlue) << codeSize;
-    EXPECT_EQ(p.At(2, 1), kRed) << codeSize;
+    const Pixel want[] = {kRed, kGreen, kBlue, kBlue, kGreen, kRed};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(p.At(i % 3, i / 3), want[i]) << codeSize << " " << i;
   }
 }
 
