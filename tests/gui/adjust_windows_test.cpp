@@ -1,6 +1,5 @@
 // The windows of the ColorAdjust and Veins menus, driven by their control names.
 #include <QCheckBox>
-#include <QPushButton>
 #include <QRadioButton>
 
 #include "data/texture_tiles.h"
@@ -11,10 +10,9 @@
 #include "effects/surface/emboss.h"
 #include "effects/surface/stria.h"
 #include "effects/surface/texture.h"
-#include "tests/gui/window_helpers.h"
+#include "tests/gui/gui_fixture.h"
 #include "ui/effects/preview_window.h"
 #include "ui/effects/snapshot_window.h"
-#include "ui/picture_view.h"
 
 namespace quillane {
 namespace {

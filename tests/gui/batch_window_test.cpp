@@ -1,21 +1,12 @@
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QSlider>
 #include <QStatusBar>
-#include <QToolButton>
-#include <filesystem>
 #include <stdexcept>
 
-#include "codecs/picture_file.h"
 #include "effects/mono/bw_sketch.h"
-#include "tests/gui/window_helpers.h"
+#include "tests/gui/gui_fixture.h"
 #include "ui/batch_done_dialog.h"
 #include "ui/path_field.h"
-#include "ui/picture_view.h"
 
 namespace quillane {
 namespace {

@@ -1,8 +1,7 @@
 // The slider and kernel windows of the Color menu, and the batches of the drawing and painting
 // windows.
-#include <QPushButton>
 
-#include "tests/gui/window_helpers.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace quillane {
 namespace {

@@ -7,17 +7,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeView>
-#include <functional>
 
 #include "app/qt_messages.h"
 #include "app/qt_platform.h"
 #include "app/settings.h"
-#include "codecs/picture_file.h"
-#include "tests/gui/temp_folder.h"
+#include "tests/gui/gui_fixture.h"
 #include "ui/batch_done_dialog.h"
 
 namespace quillane {
@@ -255,6 +251,17 @@ TEST(QtMessages, AMessageRepeatedAThousandTimesIsWrittenAFewTimes) {
   qWarning("another kind of message");
   qInstallMessageHandler(nullptr);
   EXPECT_EQ(written, 5 + 1 + 1);  // five, the line saying the rest are not shown, the other one
+}
+
+TEST(NameFilters, PairsBecomeDialogFilters) {
+  EXPECT_EQ(NameFiltersFromPairs("*.jpg|*.jpg|*.jpeg|*.jpeg|*.bmp|*.bmp|*.wmf|*.wmf|*.emf|*.emf|"
+                                 "*.gif|*.gif|All files|*.*"),
+            QStringList({"*.jpg", "*.jpeg", "*.bmp", "*.wmf", "*.emf", "*.gif", "All files (*)"}));
+  // Several masks are separated by ";" in the pairs and by a blank in a dialog filter.
+  EXPECT_EQ(NameFiltersFromPairs("Pictures|*.jpg;*.bmp"), QStringList({"Pictures (*.jpg *.bmp)"}));
+  // A name without its mask is dropped rather than read past the end.
+  EXPECT_EQ(NameFiltersFromPairs("*.jpg|*.jpg|dangling"), QStringList({"*.jpg"}));
+  EXPECT_TRUE(NameFiltersFromPairs("").isEmpty());
 }
 
 }  // namespace

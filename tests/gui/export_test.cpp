@@ -10,11 +10,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QToolButton>
 
 #include "app/export_rules.h"
-#include "codecs/picture_file.h"
-#include "tests/gui/temp_folder.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace quillane {
 namespace {

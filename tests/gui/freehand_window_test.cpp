@@ -1,18 +1,12 @@
 // Freehand painting driven as the user does: "Color up", mouse strokes on the work area, the
 // control panel's tools, OK and Cancel.
 #include <QAction>
-#include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QSlider>
-#include <QTest>
-#include <QToolButton>
 
 #include "tests/gui/gui_fixture.h"
 #include "ui/freehand/control_panel_window.h"
 #include "ui/freehand/painting_window.h"
 #include "ui/freehand/work_area_window.h"
-#include "ui/picture_view.h"
 
 namespace quillane {
 namespace {

@@ -1,7 +1,4 @@
 // The image size dialog on the main window's picture.
-#include <QLineEdit>
-#include <QTest>
-#include <QToolButton>
 
 #include "app/image_size_dialog.h"
 #include "tests/gui/gui_fixture.h"

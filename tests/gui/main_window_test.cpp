@@ -1,12 +1,16 @@
-#include <QLabel>
+// The main window's history, zoom label and failures, and effects that run on a thread of their
+// own while the windows wait: the caller still sees the result at once, a second apply meanwhile
+// is ignored, and nothing lands differently.
 #include <QLocale>
-#include <QPushButton>
-#include <QToolButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 
 #include "data/startup_picture.h"
+#include "document/run_effect.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/picture_view.h"
 
 namespace quillane {
 namespace {
@@ -145,6 +149,58 @@ TEST_F(MainWindowTest, DisplayImageFitsThumbnailsIntoTheirSquare) {
   }
   // An empty picture gets an empty control instead of a division by zero.
   EXPECT_EQ(MainWindow::DisplayImageGeometry(0, 0).size(), QSize(0, 0));
+}
+
+using EffectWhileBusy = GuiTest;
+
+TEST_F(EffectWhileBusy, ASecondApplyWhileOneRunsIsIgnored) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  EffectSpec slow{.statusText = "First", .routine = [released](const EffectInput&) {
+                    // Bounded so that a fault cannot hang the suite.
+                    released.wait_for(std::chrono::seconds(60));
+                    return Flat(24, 16, 1);
+                  }};
+  bool runningMeanwhile = false, secondApplied = true;
+  Qt::CursorShape cursorMeanwhile = Qt::ArrowCursor;
+  QString barMeanwhile = "not read", statusMeanwhile;
+  Main().SetStatusText("Before");
+  QTimer::singleShot(0, [&] {
+    runningMeanwhile = Main().EffectRunning();
+    barMeanwhile = Main().statusBar()->currentMessage();
+    statusMeanwhile = Main().StatusText();
+    cursorMeanwhile =
+        QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    secondApplied = Main().ApplyEffect(Giving(Flat(24, 16, 2), "Second"), {}, true);
+    release.set_value();
+  });
+  ASSERT_TRUE(Main().ApplyEffect(slow, {}, true));
+  EXPECT_TRUE(runningMeanwhile);
+  EXPECT_EQ(cursorMeanwhile, Qt::WaitCursor);
+  // One text says what was done last: the status line's. The bar below it stays empty.
+  EXPECT_EQ(barMeanwhile, "");
+  EXPECT_EQ(statusMeanwhile, "Before");
+  EXPECT_FALSE(secondApplied);
+  EXPECT_FALSE(Main().EffectRunning());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Main().Document().Working(), Flat(24, 16, 1));
+  EXPECT_EQ(Main().StatusText(), "First");
+}
+
+// Through the tool windows' OK buttons, for an effect that draws from the random sequence and
+// one that does not: the same pictures, steps and random state as running them directly.
+TEST_F(EffectWhileBusy, LandsAsTheEffectRunDirectly) {
+  PictureDocument direct = Main().Document();
+  for (const char* name : {"brume", "pencil-sketch", "brume"}) {
+    const EffectSpec& effect = *FindEffectByCliName(name);
+    Main().OpenTool(effect.toolNumber);
+    Tool(effect.toolNumber).findChild<QPushButton*>("Button1")->click();
+    RunEffect(direct, effect, {}, true);
+    EXPECT_EQ(Main().Document().Working(), direct.Working()) << name;
+    EXPECT_EQ(Main().Document().RandomState(), direct.RandomState()) << name;
+    EXPECT_EQ(Main().Document().UndoCount(), direct.UndoCount()) << name;
+    EXPECT_EQ(Main().StatusText().toStdString(), effect.statusText);
+  }
 }
 
 }  // namespace

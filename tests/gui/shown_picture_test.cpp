@@ -3,15 +3,10 @@
 // working picture, whether the action came while that work was still running or after it
 // ended, and a picture once shown must never change under anyone still holding it.
 #include <QAbstractButton>
-#include <QLineEdit>
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "app/image_size_dialog.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/imaging/random_picture.h"
-#include "ui/picture_view.h"
 
 namespace quillane {
 namespace {

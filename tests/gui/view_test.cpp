@@ -1,14 +1,10 @@
 // Zoom, the mouse wheel, panning and the quarter turns of the main window.
-#include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
-#include <QToolButton>
 #include <QWheelEvent>
 
 #include "tests/gui/gui_fixture.h"
-#include "ui/picture_view.h"
 
 namespace quillane {
 namespace {
