@@ -104,7 +104,7 @@ TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPicture) {
                                       "c.-PencilSketch.jpg"}));
   // The view shows the last picture's result; the document and the bytes are the batch loop's
   // own tests.
-  EXPECT_EQ(Main().findChild<PictureView*>("Image1")->Image(),
+  EXPECT_EQ(Image1()->Image(),
             OpaqueImage(PencilSketch(Input("b.bmp"), PencilToneMode::Contrast, 70, 128)));
   EXPECT_FALSE(Main().LineArt());
   EXPECT_TRUE(Child<QToolButton>(kPencilSketch, "Button2")->isEnabled());
@@ -140,7 +140,7 @@ TEST_F(BatchWindow, ALongFolderShowsItsStartAndItsEnd) {
 
 // The loop's refusals and stops are its own tests; the window shows them and changes nothing.
 TEST_F(BatchWindow, RefusalsAndStopsAreShownAndChangeNothing) {
-  const Bitmap32 before = Main().Document().Working();
+  const Bitmap32 before = Working();
   Convert(Path("nowhere"), Path("out"));
   // Without a Browse the list is empty, whatever folder is typed.
   Convert(" " + Path("in") + " ", Path("out"));
@@ -157,7 +157,7 @@ TEST_F(BatchWindow, RefusalsAndStopsAreShownAndChangeNothing) {
   ASSERT_EQ(platform_.errors.size(), 1u);
   EXPECT_TRUE(platform_.errors[0].contains(Path("taken")));
   EXPECT_FALSE(Completion().isVisible());
-  EXPECT_EQ(Main().Document().Working(), before);
+  EXPECT_EQ(Working(), before);
 }
 
 TEST_F(BatchWindow, PicturesThatCannotBeLoadedAreSkippedAndListedAfterwards) {
@@ -200,7 +200,7 @@ TEST_F(BatchWindow, EachConvertedPictureGoesThroughTheWindowsOwnSteps) {
   recording.routine = [](const EffectInput&) -> Bitmap32 { throw std::runtime_error("no"); };
   window.findChild<QToolButton*>("SpeedButton4")->click();
   EXPECT_EQ(platform_.errors.size(), 1u);
-  EXPECT_EQ(Main().findChild<PictureView*>("Image1")->Image(), OpaqueImage(Input("a.jpg")));
+  EXPECT_EQ(Image1()->Image(), OpaqueImage(Input("a.jpg")));
 }
 
 }  // namespace

@@ -54,18 +54,16 @@ class Export : public FileGuiTest {
     QFile(Path("bin/" + name)).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
   }
   std::vector<QStringList> Calls(const QString& name) const {
-    const std::vector<std::uint8_t> bytes = ReadBytes(LocalPath("bin/" + name + ".calls"));
+    QFile file(Path("bin/" + name + ".calls"));
     std::vector<QStringList> calls;
-    for (const QByteArray& call : QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<qsizetype>(bytes.size()))
-                                      .split('\036'))
+    for (const QByteArray& call :
+         file.open(QIODevice::ReadOnly) ? file.readAll().split('\036') : QList<QByteArray>())
       if (!call.isEmpty()) calls.push_back(QString::fromLocal8Bit(call.chopped(1)).split(QChar(0)));
     return calls;
   }
   static QString DataFile(const QString& name) {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(name);
   }
-  void Click(const char* name) { MainChild<QToolButton>(name)->click(); }
 
   std::vector<std::pair<const char*, QByteArray>> saved_;
 };
@@ -163,7 +161,7 @@ TEST_F(Export, EachDesktopIsToldInItsOwnWayAndAFailureSaysWhyAndWhere) {
     Click("SpeedButton9");
     EXPECT_EQ(Calls(c.program).size(), std::size_t(c.calls));
     const QString file = DataFile("wallpaper.bmp");
-    EXPECT_EQ(LoadPictureFile(file.toStdString()), Main().Document().Working());
+    EXPECT_EQ(LoadPictureFile(file.toStdString()), Working());
     const Message expected = c.reason.isEmpty()
                                  ? Message{"ok!", "Set as wallpaper successful!"}
                                  : Message{"Sorry", "The wallpaper could not be set: " + c.reason +

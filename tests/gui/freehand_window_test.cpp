@@ -67,7 +67,7 @@ TEST_F(FreehandWindows, EveryWayOfClosingEnablesTheMainWindowAgainAndOnlyOkWrite
     SCOPED_TRACE(c.how);
     Main().SetStatusText("Before");
     const int undoCount = Main().Document().UndoCount();
-    const Pixel before = Main().Document().Working().At(5, 11);
+    const Pixel before = Working().At(5, 11);
     Painting().ColorUp();
     EXPECT_FALSE(Main().isEnabled());
     EXPECT_TRUE(Area().isVisible() && Panel().isVisible());
@@ -76,7 +76,7 @@ TEST_F(FreehandWindows, EveryWayOfClosingEnablesTheMainWindowAgainAndOnlyOkWrite
     c.close();
     EXPECT_TRUE(Main().isEnabled());
     EXPECT_FALSE(Area().isVisible() || Panel().isVisible());
-    EXPECT_EQ(Main().Document().Working().At(5, 11), c.written ? kRed : before);
+    EXPECT_EQ(Working().At(5, 11), c.written ? kRed : before);
     EXPECT_EQ(Main().Document().UndoCount(), undoCount + (c.written ? 1 : 0));
     EXPECT_EQ(Main().StatusText(), c.written ? "Color up" : "Before");
   }
@@ -87,7 +87,7 @@ TEST_F(FreehandWindows, ColorUpOfADrawingWindowOpensThePair) {
   ToolChild<QPushButton>(kPenSketch, "Button1")->click();
   ToolChild<QToolButton>(kPenSketch, "Button2")->click();
   EXPECT_TRUE(Area().isVisible() && Panel().isVisible() && Tool(kPenSketch).isVisible());
-  EXPECT_EQ(Area().Picture(), Main().Document().Working());
+  EXPECT_EQ(Area().Picture(), Working());
   EXPECT_TRUE(Control<QPushButton>("Button8")->isEnabled()) << "pen sketch makes line art";
   Press("Button2");
   Main().SetLineArt(false);

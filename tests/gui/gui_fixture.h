@@ -112,6 +112,12 @@ inline EffectSpec Giving(Bitmap32 picture, std::string status) {
                     .routine = [picture](const EffectInput&) { return picture; }};
 }
 
+// The picture as the document holds it once loaded: files keep no alpha.
+inline Bitmap32 Opaque(Bitmap32 picture) {
+  SetAlphaChannel(picture, 255);
+  return picture;
+}
+
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,6 +138,12 @@ class GuiTest : public ::testing::Test {
   }
 
   QAction* MenuAction(const QString& name) { return Main().menuBar()->findChild<QAction*>(name); }
+  void Click(const char* button, int times = 1) {
+    for (int i = 0; i < times; ++i) MainChild<QToolButton>(button)->click();
+  }
+  PictureView* Image1() { return MainChild<PictureView>("Image1"); }
+  const Bitmap32& Working() { return Main().Document().Working(); }
+  const Bitmap32& Source() { return Main().Document().Source(); }
 
   ToolWindow& Tool(int number) { return *Main().ToolWindowAt(number); }
 
@@ -195,8 +207,6 @@ class WindowTest : public FileGuiTest {
   QString Text(int n, const char* label) { return Child<QLabel>(n, label)->text(); }
   void Slide(int n, const char* slider, int value) { Child<QSlider>(n, slider)->setValue(value); }
   void Press(int n, const char* button) { Child<QAbstractButton>(n, button)->click(); }
-  const Bitmap32& Working() { return Main().Document().Working(); }
-  const Bitmap32& Source() { return Main().Document().Source(); }
   int Steps() { return Main().Document().UndoCount(); }
 
   // Pictures saved as a.bmp, b.bmp ... in folder "in".
@@ -207,11 +217,7 @@ class WindowTest : public FileGuiTest {
       SaveBitmap24(picture, LocalPath(QString("in/%1.bmp").arg(name++)));
   }
   // The picture in.name as the document holds it once loaded.
-  Bitmap32 Input(const QString& name) {
-    Bitmap32 picture = *LoadPictureFile(LocalPath("in/" + name));
-    SetAlphaChannel(picture, 255);
-    return picture;
-  }
+  Bitmap32 Input(const QString& name) { return Opaque(*LoadPictureFile(LocalPath("in/" + name))); }
   // Tool n converts folder "in" into "out" through its batch panel; the names in "out".
   std::vector<std::string> Convert(int n) {
     platform_.folderAnswers.push_back(Path("in"));

@@ -11,13 +11,11 @@ class ImageSizeDialog : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     Main().ShowNewPicture(Bitmap32(521, 346, Pixel{7, 8, 9, 255}), true);
-    MainChild<QToolButton>("SpeedButton4")->click();
+    Click("SpeedButton4");
   }
   QLineEdit* Field(const char* name) { return Main().ImageSize().findChild<QLineEdit*>(name); }
   void Press(const char* name) { Main().ImageSize().findChild<QAbstractButton*>(name)->click(); }
-  QSize Picture() {
-    return QSize(Main().Document().Working().Width(), Main().Document().Working().Height());
-  }
+  QSize Picture() { return QSize(Working().Width(), Working().Height()); }
 };
 
 TEST_F(ImageSizeDialog, TypedWidthHoldsTheRatioAndEnterAppliesOnce) {
@@ -30,7 +28,7 @@ TEST_F(ImageSizeDialog, TypedWidthHoldsTheRatioAndEnterAppliesOnce) {
   EXPECT_EQ(Field("Edit1")->text(), "400");
   QTest::keyClick(Field("Edit1"), Qt::Key_Return);
   EXPECT_EQ(Picture(), QSize(399, 266));  // 400 / 521 rounds downward
-  EXPECT_EQ(Main().Document().Source().Width(), 399);
+  EXPECT_EQ(Source().Width(), 399);
   EXPECT_FALSE(Main().ImageSize().isVisible());
   Main().OnUndo();
   EXPECT_EQ(Picture(), QSize(521, 346));

@@ -21,7 +21,6 @@ Bitmap32 Flat(int w, int h, std::uint8_t v) {
 
 class MainWindowTest : public GuiTest {
  protected:
-  PictureView* Image1() { return Main().findChild<PictureView*>("Image1"); }
   // Undo and Redo, each as toolbar button and menu entry, enabled as given.
   void ExpectUndoRedo(bool canUndo, bool canRedo) {
     EXPECT_EQ(MainChild<QToolButton>("SpeedButton3")->isEnabled(), canUndo);
@@ -48,16 +47,16 @@ TEST(MainWindowStartUp, ShowsTheBuiltInPicture) {
 }
 
 TEST_F(MainWindowTest, UndoAndRedoFollowTheHistoryWithTheFormerDisplaySize) {
-  const Bitmap32 start = Main().Document().Working();
+  const Bitmap32 start = Working();
   Apply(Flat(60, 30, 10), "First");
   Apply(Flat(24, 16, 20), "Second");
   ExpectUndoRedo(true, false);
 
-  MainChild<QToolButton>("SpeedButton3")->click();
+  Click("SpeedButton3");
   EXPECT_EQ(Image1()->size(), QSize(60, 30));
   EXPECT_EQ(Main().StatusText(), "Undo");
   MenuAction("Undo1")->trigger();
-  EXPECT_EQ(Main().Document().Working(), start);
+  EXPECT_EQ(Working(), start);
   EXPECT_EQ(Image1()->size(), QSize(24, 16));
   ExpectUndoRedo(false, true);
 
@@ -75,7 +74,7 @@ TEST_F(MainWindowTest, UndoAndRedoFollowTheHistoryWithTheFormerDisplaySize) {
   Main().OnUndo();
   Main().SetStatusText("kept");
   Main().OnUndo();
-  EXPECT_EQ(Main().Document().Working(), start);
+  EXPECT_EQ(Working(), start);
   EXPECT_EQ(Main().StatusText(), "kept");
 }
 
@@ -104,9 +103,9 @@ TEST_F(MainWindowTest, ANewPictureAndRenewResetTheHistoryButNotTheStatusLine) {
   ExpectUndoRedo(false, false);  // opening a file keeps the status line: the files' test
 
   Apply(Flat(30, 10, 5), "Changed again");
-  MainChild<QToolButton>("SpeedButton7")->click();
-  EXPECT_EQ(Main().Document().Working(), opened);
-  EXPECT_EQ(Main().Document().Source(), opened);
+  Click("SpeedButton7");
+  EXPECT_EQ(Working(), opened);
+  EXPECT_EQ(Source(), opened);
   EXPECT_EQ(Image1()->size(), QSize(8, 6));
   ExpectUndoRedo(false, false);
   EXPECT_EQ(Main().StatusText(), "Changed again");
@@ -114,7 +113,7 @@ TEST_F(MainWindowTest, ANewPictureAndRenewResetTheHistoryButNotTheStatusLine) {
 
 TEST_F(MainWindowTest, AFailingEffectChangesNothing) {
   Apply(Flat(24, 16, 5), "Before");
-  const Bitmap32 working = Main().Document().Working();
+  const Bitmap32 working = Working();
   const int slot = Main().Document().CurrentSlot();
 
   EffectSpec failing = *FindEffect(1);
@@ -127,7 +126,7 @@ TEST_F(MainWindowTest, AFailingEffectChangesNothing) {
   window.findChild<QPushButton*>("Button1")->click();
 
   EXPECT_EQ(platform_.errors, std::vector<QString>{"Scan line index out of range"});
-  EXPECT_EQ(Main().Document().Working(), working);
+  EXPECT_EQ(Working(), working);
   EXPECT_EQ(Main().Document().CurrentSlot(), slot);
   EXPECT_EQ(Main().StatusText(), "Before");
   EXPECT_FALSE(window.findChild<QToolButton*>("Button2")->isEnabled());
@@ -183,7 +182,7 @@ TEST_F(EffectWhileBusy, ASecondApplyWhileOneRunsIsIgnored) {
   EXPECT_FALSE(secondApplied);
   EXPECT_FALSE(Main().EffectRunning());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(Main().Document().Working(), Flat(24, 16, 1));
+  EXPECT_EQ(Working(), Flat(24, 16, 1));
   EXPECT_EQ(Main().StatusText(), "First");
 }
 
@@ -196,7 +195,7 @@ TEST_F(EffectWhileBusy, LandsAsTheEffectRunDirectly) {
     Main().OpenTool(effect.toolNumber);
     Tool(effect.toolNumber).findChild<QPushButton*>("Button1")->click();
     RunEffect(direct, effect, {}, true);
-    EXPECT_EQ(Main().Document().Working(), direct.Working()) << name;
+    EXPECT_EQ(Working(), direct.Working()) << name;
     EXPECT_EQ(Main().Document().RandomState(), direct.RandomState()) << name;
     EXPECT_EQ(Main().Document().UndoCount(), direct.UndoCount()) << name;
     EXPECT_EQ(Main().StatusText().toStdString(), effect.statusText);

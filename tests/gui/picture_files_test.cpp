@@ -7,20 +7,15 @@
 namespace quillane {
 namespace {
 
-Bitmap32 Opaque(Bitmap32 picture) {
-  SetAlphaChannel(picture, 255);
-  return picture;
-}
-
 class PictureFiles : public FileGuiTest {
  protected:
   void Open(const QString& name) {
     platform_.openAnswers.push_back(FileChoice{Path(name), 1});
-    MainChild<QToolButton>("SpeedButton1")->click();
+    Click("SpeedButton1");
   }
   void Save(const QString& name, int filterIndex) {
     platform_.saveAnswers.push_back(FileChoice{Path(name), filterIndex});
-    MainChild<QToolButton>("SpeedButton2")->click();
+    Click("SpeedButton2");
   }
 
   // A history step and a status text of its own, to show what opening keeps.
@@ -41,7 +36,6 @@ class PictureFiles : public FileGuiTest {
             d.UndoCount(), d.RedoCount(), Main().StatusText()};
   }
 
-  PictureView* Image1() { return Main().findChild<PictureView*>("Image1"); }
   void ExpectNoMessage() {
     EXPECT_TRUE(platform_.messages.empty());
     EXPECT_TRUE(platform_.errors.empty());
@@ -75,7 +69,7 @@ TEST_F(PictureFiles, CancellingTheOpenDialogChangesNothingButTheClosedToolWindow
   MenuAction("Pencilsketch1")->trigger();
   const DocumentState before = State();
 
-  MainChild<QToolButton>("SpeedButton1")->click();  // the dialog answers "cancelled"
+  Click("SpeedButton1");  // the dialog answers "cancelled"
   EXPECT_EQ(platform_.openFilters.size(), 1u);
   EXPECT_EQ(State(), before);
   EXPECT_FALSE(Tool(kPencilSketch).isVisible());
@@ -116,7 +110,7 @@ TEST_F(PictureFiles, RefusedFilesAreShownAndKeepTheDocument) {
 TEST_F(PictureFiles, SaveWritesTheChosenTypeUnderItsOwnExtension) {
   MenuAction("Pencilsketch1")->trigger();
   ToolChild<QPushButton>(kPencilSketch, "Button1")->click();
-  const Bitmap32& working = Main().Document().Working();
+  const Bitmap32& working = Working();
   const DocumentState before = State();
 
   // JPEG, quality 90, whatever extension the name had; an old file is replaced.
@@ -168,9 +162,9 @@ TEST_F(PictureFiles, OpenShowsATaggedPortraitPhotoUpright) {
   WriteBytes(LocalPath("portrait.jpg"), file);
   Open("portrait.jpg");
   EXPECT_TRUE(platform_.errors.empty());
-  EXPECT_EQ(Main().Document().Working().Width(), 30);
-  EXPECT_EQ(Main().Document().Working().Height(), 45);
-  EXPECT_EQ(Main().Document().Working(), *LoadPictureFile(LocalPath("portrait.jpg")));
+  EXPECT_EQ(Working().Width(), 30);
+  EXPECT_EQ(Working().Height(), 45);
+  EXPECT_EQ(Working(), *LoadPictureFile(LocalPath("portrait.jpg")));
 }
 
 }  // namespace

@@ -13,8 +13,6 @@ namespace {
 
 class ShownPicture : public GuiTest {
  protected:
-  PictureView& View() { return *Main().findChild<PictureView*>("Image1"); }
-
   void Resize(int w, int h) {
     Main().OnImageSize();
     Main().ImageSize().findChild<QLineEdit*>("Edit1")->setText(QString::number(w));
@@ -51,11 +49,11 @@ class ShownPicture : public GuiTest {
     for (const auto& [name, action] : actions) {
       if (waitForBackground) PictureDocument::WaitForHistoryPacking();
       action();
-      const Bitmap32& working = Main().Document().Working();
-      EXPECT_EQ(View().Image(), OpaqueImage(working)) << name;
-      EXPECT_EQ(View().size(), QSize(working.Width(), working.Height())) << name;
+      const Bitmap32& working = Working();
+      EXPECT_EQ(Image1()->Image(), OpaqueImage(working)) << name;
+      EXPECT_EQ(Image1()->size(), QSize(working.Width(), working.Height())) << name;
       states.push_back(working);
-      held.push_back(View().Image());
+      held.push_back(Image1()->Image());
     }
     PictureDocument::WaitForHistoryPacking();
     for (std::size_t i = 0; i < held.size(); ++i)
@@ -73,9 +71,7 @@ TEST_F(ShownPicture, IsTheWorkingPictureAfterEveryActionDuringAndAfterBackground
   const std::pair<std::size_t, std::size_t> same[] = {{3, 1}, {4, 0},  {5, 1},   {6, 0},
                                                       {9, 7}, {10, 8}, {13, 11}, {15, 14}};
   for (auto [step, state] : same) EXPECT_EQ(during[step], during[state]) << step;
-  Bitmap32 opened = RandomPicture(311, 187, 4);
-  SetAlphaChannel(opened, 255);
-  EXPECT_EQ(during[14], opened);
+  EXPECT_EQ(during[14], Opaque(RandomPicture(311, 187, 4)));
   EXPECT_TRUE(platform_.errors.empty());
   EXPECT_TRUE(platform_.messages.empty());
 }

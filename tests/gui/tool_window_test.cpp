@@ -85,7 +85,7 @@ TEST_F(ToolWindows, FoldersAreSharedBetweenWindows) {
   platform_.folderAnswers.push_back(QString("/photos/out"));
   ToolChild<QToolButton>(kEmboss, "SpeedButton3")->click();
   EXPECT_EQ(ToolChild<QLineEdit>(kEmboss, "Edit11")->text(), "/photos/out");
-  EXPECT_EQ(platform_.folderRequests[1].startFolder, "/photos/in");
+  EXPECT_EQ(platform_.folderStarts[1], "/photos/in");
 
   MenuAction("Pencilsketch1")->trigger();
   EXPECT_EQ(ToolChild<QLineEdit>(kPencilSketch, "Edit1")->text(), "/photos/in");

@@ -11,34 +11,29 @@ namespace {
 
 class View : public GuiTest {
  protected:
-  QSize Display() { return MainChild<PictureView>("Image1")->size(); }
   QString ZoomLabel() { return MainChild<QLabel>("Label5")->text(); }
-  void Click(const char* button, int times = 1) {
-    for (int i = 0; i < times; ++i) MainChild<QToolButton>(button)->click();
-  }
   QScrollBar* Bar(Qt::Orientation o) {
     auto* box = MainChild<QScrollArea>("ScrollBox1");
     return o == Qt::Horizontal ? box->horizontalScrollBar() : box->verticalScrollBar();
   }
   void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    auto* picture = MainChild<PictureView>("Image1");
-    QMouseEvent event(type, at, picture->mapToGlobal(at), button, held, Qt::NoModifier,
+    QMouseEvent event(type, at, Image1()->mapToGlobal(at), button, held, Qt::NoModifier,
                       &TestMouse());
-    QApplication::sendEvent(picture, &event);
+    QApplication::sendEvent(Image1(), &event);
   }
 };
 
 TEST_F(View, ZoomStopsBeforeTheDisplayLeavesTheWidgetRange) {
   Click("SpeedButton5", 20);  // 0.8^15 is the last step at which 16 rows still show as one
   EXPECT_EQ(ZoomLabel(), "3.5%");
-  EXPECT_EQ(Display(), QSize(1, 1));
+  EXPECT_EQ(Image1()->size(), QSize(1, 1));
   Main().ZoomToActualSize();
   Main().ShowNewPicture(Bitmap32(1000000, 1), true);
   Click("SpeedButton6", 15);  // 1.25^12 is the last step below the widget limit
-  EXPECT_EQ(Display(), QSize(14551915, 15));
+  EXPECT_EQ(Image1()->size(), QSize(14551915, 15));
   // A wider picture opened at that zoom is held at the limit.
   Main().ShowNewPicture(Bitmap32(2000000, 1), true);
-  EXPECT_EQ(Display(), QSize(QWIDGETSIZE_MAX, 15));
+  EXPECT_EQ(Image1()->size(), QSize(QWIDGETSIZE_MAX, 15));
 }
 
 TEST_F(View, TheWheelZoomsOverThePictureOnlyAndCtrlWheelAnywhere) {
@@ -103,15 +98,15 @@ TEST_F(View, RotationTurnsBothPicturesAndResetsTheHistory) {
   Click("SpeedButton6");
   Bar(Qt::Horizontal)->setValue(50);
   Click("SpeedButton12");
-  EXPECT_EQ(Main().Document().Working(), Bitmap32(478, 640, Pixel{5, 5, 5, 255}));
-  EXPECT_EQ(Main().Document().Source(), Bitmap32(478, 640, Pixel{9, 9, 9, 255}));
+  EXPECT_EQ(Working(), Bitmap32(478, 640, Pixel{5, 5, 5, 255}));
+  EXPECT_EQ(Source(), Bitmap32(478, 640, Pixel{9, 9, 9, 255}));
   EXPECT_FALSE(MainChild<QToolButton>("SpeedButton3")->isEnabled());
-  EXPECT_EQ(Display(), QSize(598, 800));
+  EXPECT_EQ(Image1()->size(), QSize(598, 800));
   EXPECT_EQ(Bar(Qt::Horizontal)->value(), 0);
   // Too thin to turn: said so, and nothing changes.
   Main().ShowNewPicture(Bitmap32(2, 1, Pixel{1, 1, 1, 255}), true);
   Click("SpeedButton12");
-  EXPECT_EQ(Main().Document().Working(), Bitmap32(2, 1, Pixel{1, 1, 1, 255}));
+  EXPECT_EQ(Working(), Bitmap32(2, 1, Pixel{1, 1, 1, 255}));
   EXPECT_EQ(platform_.messages.size(), 1u);
 }
 
