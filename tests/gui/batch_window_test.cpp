@@ -81,10 +81,13 @@ TEST_F(BatchWindow, BrowseListsThePicturesOfTheChosenFolder) {
       << platform_.messages[0].text.toStdString();
 }
 
-TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPicture) {
+TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPictureAndListsTheSkippedOnes) {
   Main().SetLineArt(true);
   Slide(kPencilSketch, "TrackBar1", 70);
+  WriteBytes(LocalPath("in/bad.jpg"), "\xFF\xD8 not a JPEG at all");
+  SaveBitmap24(TestPicture(), LocalPath("in/gone.bmp"));
   BrowseInput(Path("in"));
+  std::filesystem::remove(LocalPath("in/gone.bmp"));
   QSignalSpy barMessages(Main().statusBar(), &QStatusBar::messageChanged);
   // "Color up" becomes available after the first picture is converted.
   CursorAtEnabledChange cursor;
@@ -93,12 +96,16 @@ TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPicture) {
   // The output folder does not exist yet, several levels deep; blanks around the names go.
   Convert("  " + Path("in") + " ", Path("out/deeper/still") + "  ");
 
-  // The folder named like a picture is told as skipped, with what it is.
+  // The folder named like a picture is told as skipped, with what it is, then the pictures
+  // that could not be loaded; the rest converted, so the loop ran to its end.
   EXPECT_TRUE(platform_.errors.empty());
   ASSERT_EQ(platform_.messages.size(), 1u);
-  EXPECT_EQ(platform_.messages[0].text, "These pictures were skipped and have no output file:\n" +
-                                            Path("in/d.jpg") +
-                                            " is not a picture file: it is a folder");
+  const QStringList lines = platform_.messages[0].text.split('\n');
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[0], "These pictures were skipped and have no output file:");
+  EXPECT_EQ(lines[1], Path("in/d.jpg") + " is not a picture file: it is a folder");
+  EXPECT_TRUE(lines[2].startsWith("\"" + Path("in/bad.jpg") + "\": ")) << lines[2].toStdString();
+  EXPECT_EQ(lines[3], Path("in/gone.bmp") + " is not a valid format");
   EXPECT_EQ(Entries("out/deeper/still"),
             (std::vector<std::string>{"a-PencilSketch.jpg", "b-PencilSketch.jpg",
                                       "c.-PencilSketch.jpg"}));
@@ -158,24 +165,6 @@ TEST_F(BatchWindow, RefusalsAndStopsAreShownAndChangeNothing) {
   EXPECT_TRUE(platform_.errors[0].contains(Path("taken")));
   EXPECT_FALSE(Completion().isVisible());
   EXPECT_EQ(Working(), before);
-}
-
-TEST_F(BatchWindow, PicturesThatCannotBeLoadedAreSkippedAndListedAfterwards) {
-  WriteBytes(LocalPath("in/bad.jpg"), "\xFF\xD8 not a JPEG at all");
-  SaveBitmap24(TestPicture(), LocalPath("in/gone.bmp"));
-  BrowseInput(Path("in"));
-  std::filesystem::remove(LocalPath("in/gone.bmp"));
-
-  Convert(Path("in"), Path("out"));
-  ASSERT_EQ(platform_.messages.size(), 1u);
-  const QStringList lines = platform_.messages[0].text.split('\n');
-  ASSERT_EQ(lines.size(), 4);
-  EXPECT_EQ(lines[0], "These pictures were skipped and have no output file:");
-  EXPECT_EQ(lines[1], Path("in/d.jpg") + " is not a picture file: it is a folder");
-  EXPECT_TRUE(lines[2].startsWith("\"" + Path("in/bad.jpg") + "\": ")) << lines[2].toStdString();
-  EXPECT_EQ(lines[3], Path("in/gone.bmp") + " is not a valid format");
-  // The rest converted, so the loop ran to its end.
-  EXPECT_TRUE(Completion().isVisible());
 }
 
 // An effect whose batch routine records a history step, then one that fails.
