@@ -36,9 +36,11 @@ class FreehandWindows : public GuiTest {
   }
   void Press(const char* name) { Control<QAbstractButton>(name)->click(); }
 
-  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  // On the work area's canvas unless another control is given.
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+             QWidget* control = nullptr) {
     QMouseEvent event(type, at, at, at, button, held, Qt::NoModifier, &TestMouse());
-    QCoreApplication::sendEvent(Area().Canvas(), &event);
+    QCoreApplication::sendEvent(control ? control : Area().Canvas(), &event);
   }
   // Down at the first point, moves through the rest, up at the last.
   void Stroke(std::initializer_list<QPoint> points) {
@@ -136,10 +138,8 @@ TEST_F(FreehandWindows, PhotoFitsTheViewAndTheEyedropperPicksFromIt) {
   Painting().ColorUp();
   EXPECT_EQ(Panel().PhotoView()->size(), QSize(145, 193));
   Press("SpeedButton11");
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(145, 193), QPointF(145, 193),
-                    QPointF(145, 193), Qt::RightButton, Qt::RightButton, Qt::NoModifier,
-                    &TestMouse());
-  QCoreApplication::sendEvent(Panel().PhotoView(), &press);
+  Mouse(QEvent::MouseButtonPress, {145, 193}, Qt::RightButton, Qt::RightButton,
+        Panel().PhotoView());
   EXPECT_EQ(Painting().State().brushColor, (Pixel{1, 2, 3, 255}))
       << "the edge picks the last pixel";
   Press("Button2");
