@@ -1,7 +1,6 @@
 // Freehand painting driven as the user does: "Color up", mouse strokes on the work area, the
 // control panel's tools, OK and Cancel.
 #include <QAction>
-#include <QScrollArea>
 
 #include "tests/gui/gui_fixture.h"
 #include "ui/freehand/control_panel_window.h"

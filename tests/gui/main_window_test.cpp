@@ -2,9 +2,7 @@
 // own while the windows wait (the caller still sees the result at once, a second apply meanwhile
 // is ignored, and nothing lands differently); zoom, the mouse wheel, panning and the quarter
 // turns; the image size dialog; and the picture it shows.
-#include <QAbstractButton>
 #include <QLocale>
-#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
