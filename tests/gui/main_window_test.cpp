@@ -52,24 +52,22 @@ TEST(MainWindowStartUp, ShowsTheBuiltInPicture) {
   EXPECT_EQ(main.ActiveTool(), 0);
 }
 
-TEST_F(MainWindowTest, UndoAndRedoFollowTheHistoryWithTheFormerDisplaySize) {
+// The picture shown and its size after each step are the shown picture's test.
+TEST_F(MainWindowTest, UndoAndRedoFollowTheHistory) {
   const Bitmap32 start = Working();
   Apply(Flat(60, 30, 10), "First");
   Apply(Flat(24, 16, 20), "Second");
   ExpectUndoRedo(true, false);
 
   Click("SpeedButton3");
-  EXPECT_EQ(Image1()->size(), QSize(60, 30));
   EXPECT_EQ(Main().StatusText(), "Undo");
   MenuAction("Undo1")->trigger();
   EXPECT_EQ(Working(), start);
-  EXPECT_EQ(Image1()->size(), QSize(24, 16));
   ExpectUndoRedo(false, true);
 
   MenuAction("Redo1")->trigger();
   EXPECT_EQ(Main().StatusText(), "Redo");
-  EXPECT_EQ(Image1()->Image(), OpaqueImage(Flat(60, 30, 10)));
-  EXPECT_EQ(Image1()->size(), QSize(60, 30));
+  EXPECT_EQ(Working(), Flat(60, 30, 10));
 
   // A new step discards what Redo could still reach.
   Apply(Flat(24, 16, 30), "Third");
