@@ -230,26 +230,22 @@ TEST_F(AdjustWindows, StriaTakesItsColourFromTheDialogAndStartsFromTheSnapshot) 
                              StriaDirection::Horizontal, 2, 2, 40, 0xFF));
 }
 
-TEST_F(AdjustWindows, TextureTileClicksChooseAndOkStartsFromTheSnapshot) {
+// Stria and Texture share the snapshot window (starting from it is Stria's test); Texture's
+// batch works on each source and refreshes the snapshot.
+TEST_F(AdjustWindows, TextureTileClicksChooseAndTheBatchRefreshesTheSnapshot) {
+  MakeInput({TestPicture(13, 9)});
   Open(kTexture);
   EXPECT_TRUE(Child<QRadioButton>(kTexture, "RadioButton4")->isChecked());
   Slide(kTexture, "TrackBar1", 80);
   ClickOn(Child(kTexture, "texture7"));
   EXPECT_TRUE(Child<QRadioButton>(kTexture, "RadioButton7")->isChecked());
-  // Starting from the snapshot is Stria's test.
   Press(kTexture, "Button1");
   EXPECT_EQ(Working(), texture(Source(), TextureTile(7), 80));
-}
-
-// Stria and Texture share the snapshot window; Texture's batch shows it.
-TEST_F(AdjustWindows, SnapshotBatchesWorkOnEachSourceAndRefreshTheSnapshot) {
-  MakeInput({TestPicture(13, 9)});
-  Open(kTexture);
   EXPECT_EQ(Convert(kTexture), std::vector<std::string>{"a-Texture.jpg"});
   EXPECT_FALSE(Child<QCheckBox>(kTexture, "CheckBox1")->isChecked());
-  EXPECT_EQ(Working(), texture(Source(), TextureTile(4), 50));
+  EXPECT_EQ(Working(), texture(Source(), TextureTile(7), 80));
   EXPECT_EQ(dynamic_cast<SnapshotWindow&>(Tool(kTexture)).Snapshot(), Working());
-  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(Steps(), 2);
 }
 
 TEST_F(AdjustWindows, ColorPanelAppliesALayoutWhenItBecomesSelected) {
