@@ -113,7 +113,7 @@ TEST_F(FreehandWindows, BrushRecoloursStrokesOnlyAndCtrlZTakesTheStrokeBack) {
   EXPECT_EQ(Area().Picture(), before);
 }
 
-TEST_F(FreehandWindows, BeelineDrawsOnlyOnReleaseAndPenFollowsTheMouse) {
+TEST_F(FreehandWindows, BeelineDrawsOnlyOnRelease) {
   Painting().ColorUp();
   Press("SpeedButton1");
   const Bitmap32 before = Area().Picture();
@@ -124,10 +124,7 @@ TEST_F(FreehandWindows, BeelineDrawsOnlyOnReleaseAndPenFollowsTheMouse) {
   Mouse(QEvent::MouseButtonRelease, {7, 2}, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(Area().Picture().At(7, 2), kBlack);
   EXPECT_EQ(Area().Picture().At(8, 2), kWhite);
-  Press("SpeedButton12");
-  Stroke({{2, 20}, {30, 20}});
-  EXPECT_EQ(Area().Picture().At(29, 20), kBlack);
-  EXPECT_EQ(Area().Strokes().Count(), 2u);
+  EXPECT_EQ(Area().Strokes().Count(), 1u);
 }
 
 TEST_F(FreehandWindows, PhotoFitsTheViewAndTheEyedropperPicksFromIt) {
@@ -159,6 +156,7 @@ TEST_F(FreehandWindows, CtrlZTakesBackOneStepWhicheverWindowHasTheFocus) {
     SCOPED_TRACE(where);
     Press("SpeedButton12");
     Stroke({{2, 20}, {30, 20}});
+    EXPECT_EQ(Area().Picture().At(29, 20), kBlack) << "the pen follows the mouse";
     const Bitmap32 afterStroke = Area().Picture();
     Press("Button8");
     ASSERT_NE(Area().Picture(), afterStroke);
