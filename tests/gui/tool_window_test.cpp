@@ -6,13 +6,6 @@ namespace {
 
 using ToolWindows = GuiTest;
 
-int VisibleToolWindows(MainWindow& main) {
-  int visible = 0;
-  for (const EffectSpec* spec : Effects())
-    if (main.ToolWindowAt(spec->toolNumber)->isVisible()) ++visible;
-  return visible;
-}
-
 // The size a window has when its show event arrives.
 class SizeWhenShown : public QObject {
  public:
@@ -39,7 +32,9 @@ TEST_F(ToolWindows, EveryMenuEntryOpensItsOwnWindowAloneSizedPlacedAndLinedUp) {
     window.removeEventFilter(&shown);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(Main().ActiveTool(), spec->toolNumber);
-    EXPECT_EQ(VisibleToolWindows(Main()), 1);
+    EXPECT_EQ(std::count_if(Effects().begin(), Effects().end(),
+                            [&](const EffectSpec* s) { return Tool(s->toolNumber).isVisible(); }),
+              1);
     EXPECT_EQ(window.size(), shown.size);
     EXPECT_GE(window.height(), window.minimumSizeHint().height()) << "nothing cut off";
     const QRect main = Main().frameGeometry();
