@@ -122,7 +122,7 @@ TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPictureAndListsTheSkippedOnes
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(barMessages.count(), 0);
 
-  // The notice's button to the output folder is the desktop test's.
+  // The notice's button to the output folder is the next test's.
   ASSERT_TRUE(Completion().isVisible());
   EXPECT_FALSE(Completion().isModal());
   Completion().findChild<QToolButton*>("SpeedButton1")->click();
@@ -183,7 +183,14 @@ TEST_F(BatchWindow, EachConvertedPictureGoesThroughTheWindowsOwnSteps) {
   window.findChild<QToolButton*>("SpeedButton4")->click();
   EXPECT_EQ(Main().Document().UndoCount(), 3);
   EXPECT_EQ(Main().StatusText(), "Recorded");
-  Completion().close();
+  // Go Output Folder closes the notice and says so when no file manager starts.
+  platform_.fileManagerStarts = false;
+  Completion().findChild<QToolButton*>("SpeedButton2")->click();
+  EXPECT_FALSE(Completion().isVisible());
+  EXPECT_EQ(platform_.openedFolders, std::vector<QString>{Path("out")});
+  EXPECT_EQ(platform_.messages.back().text, "No file manager could be started to show " +
+                                                Path("out") +
+                                                ". The converted pictures are there.");
 
   // The picture the effect failed on stays loaded, and the view shows it.
   recording.routine = [](const EffectInput&) -> Bitmap32 { throw std::runtime_error("no"); };

@@ -13,7 +13,6 @@
 #include "app/qt_platform.h"
 #include "app/settings.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/batch_done_dialog.h"
 
 namespace quillane {
 namespace {
@@ -127,16 +126,6 @@ TEST_F(Desktop, OpenRecentListsTheLastTenPicturesNewestFirstAndDropsMissingOnes)
   ScriptedPlatform otherPlatform;
   MainWindow other(otherPlatform, TestPicture());
   EXPECT_EQ(Entries(RecentMenu(other)), expected);
-}
-
-TEST_F(Desktop, GoOutputFolderSaysSoWhenNoFileManagerStarts) {
-  Main().SetOutputFolder(Path("out"));
-  platform_.fileManagerStarts = false;
-  Main().BatchDone().OnOpenOutputFolder();
-  EXPECT_EQ(platform_.openedFolders, std::vector<QString>{Path("out")});
-  ASSERT_EQ(platform_.messages.size(), 1u);
-  EXPECT_TRUE(platform_.messages[0].text.startsWith("No file manager could be started to show " +
-                                                    Path("out")));
 }
 
 // Runs raise, which shows a modal dialog of the real platform; answer gets that dialog.
