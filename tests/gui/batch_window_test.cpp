@@ -1,21 +1,12 @@
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QSlider>
 #include <QStatusBar>
-#include <QToolButton>
-#include <filesystem>
 #include <stdexcept>
 
-#include "codecs/picture_file.h"
 #include "effects/mono/bw_sketch.h"
-#include "tests/gui/window_helpers.h"
+#include "tests/gui/gui_fixture.h"
 #include "ui/batch_done_dialog.h"
 #include "ui/path_field.h"
-#include "ui/picture_view.h"
 
 namespace quillane {
 namespace {
@@ -90,10 +81,13 @@ TEST_F(BatchWindow, BrowseListsThePicturesOfTheChosenFolder) {
       << platform_.messages[0].text.toStdString();
 }
 
-TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPicture) {
+TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPictureAndListsTheSkippedOnes) {
   Main().SetLineArt(true);
   Slide(kPencilSketch, "TrackBar1", 70);
+  WriteBytes(LocalPath("in/bad.jpg"), "\xFF\xD8 not a JPEG at all");
+  SaveBitmap24(TestPicture(), LocalPath("in/gone.bmp"));
   BrowseInput(Path("in"));
+  std::filesystem::remove(LocalPath("in/gone.bmp"));
   QSignalSpy barMessages(Main().statusBar(), &QStatusBar::messageChanged);
   // "Color up" becomes available after the first picture is converted.
   CursorAtEnabledChange cursor;
@@ -102,18 +96,22 @@ TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPicture) {
   // The output folder does not exist yet, several levels deep; blanks around the names go.
   Convert("  " + Path("in") + " ", Path("out/deeper/still") + "  ");
 
-  // The folder named like a picture is told as skipped, with what it is.
+  // The folder named like a picture is told as skipped, with what it is, then the pictures
+  // that could not be loaded; the rest converted, so the loop ran to its end.
   EXPECT_TRUE(platform_.errors.empty());
   ASSERT_EQ(platform_.messages.size(), 1u);
-  EXPECT_EQ(platform_.messages[0].text, "These pictures were skipped and have no output file:\n" +
-                                            Path("in/d.jpg") +
-                                            " is not a picture file: it is a folder");
+  const QStringList lines = platform_.messages[0].text.split('\n');
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[0], "These pictures were skipped and have no output file:");
+  EXPECT_EQ(lines[1], Path("in/d.jpg") + " is not a picture file: it is a folder");
+  EXPECT_TRUE(lines[2].startsWith("\"" + Path("in/bad.jpg") + "\": ")) << lines[2].toStdString();
+  EXPECT_EQ(lines[3], Path("in/gone.bmp") + " is not a valid format");
   EXPECT_EQ(Entries("out/deeper/still"),
             (std::vector<std::string>{"a-PencilSketch.jpg", "b-PencilSketch.jpg",
                                       "c.-PencilSketch.jpg"}));
   // The view shows the last picture's result; the document and the bytes are the batch loop's
   // own tests.
-  EXPECT_EQ(Main().findChild<PictureView*>("Image1")->Image(),
+  EXPECT_EQ(Image1()->Image(),
             OpaqueImage(PencilSketch(Input("b.bmp"), PencilToneMode::Contrast, 70, 128)));
   EXPECT_FALSE(Main().LineArt());
   EXPECT_TRUE(Child<QToolButton>(kPencilSketch, "Button2")->isEnabled());
@@ -124,7 +122,7 @@ TEST_F(BatchWindow, ConvertWritesOnePencilSketchPerPicture) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(barMessages.count(), 0);
 
-  // The notice's button to the output folder is the desktop test's.
+  // The notice's button to the output folder is the next test's.
   ASSERT_TRUE(Completion().isVisible());
   EXPECT_FALSE(Completion().isModal());
   Completion().findChild<QToolButton*>("SpeedButton1")->click();
@@ -149,7 +147,7 @@ TEST_F(BatchWindow, ALongFolderShowsItsStartAndItsEnd) {
 
 // The loop's refusals and stops are its own tests; the window shows them and changes nothing.
 TEST_F(BatchWindow, RefusalsAndStopsAreShownAndChangeNothing) {
-  const Bitmap32 before = Main().Document().Working();
+  const Bitmap32 before = Working();
   Convert(Path("nowhere"), Path("out"));
   // Without a Browse the list is empty, whatever folder is typed.
   Convert(" " + Path("in") + " ", Path("out"));
@@ -166,25 +164,7 @@ TEST_F(BatchWindow, RefusalsAndStopsAreShownAndChangeNothing) {
   ASSERT_EQ(platform_.errors.size(), 1u);
   EXPECT_TRUE(platform_.errors[0].contains(Path("taken")));
   EXPECT_FALSE(Completion().isVisible());
-  EXPECT_EQ(Main().Document().Working(), before);
-}
-
-TEST_F(BatchWindow, PicturesThatCannotBeLoadedAreSkippedAndListedAfterwards) {
-  WriteBytes(LocalPath("in/bad.jpg"), "\xFF\xD8 not a JPEG at all");
-  SaveBitmap24(TestPicture(), LocalPath("in/gone.bmp"));
-  BrowseInput(Path("in"));
-  std::filesystem::remove(LocalPath("in/gone.bmp"));
-
-  Convert(Path("in"), Path("out"));
-  ASSERT_EQ(platform_.messages.size(), 1u);
-  const QStringList lines = platform_.messages[0].text.split('\n');
-  ASSERT_EQ(lines.size(), 4);
-  EXPECT_EQ(lines[0], "These pictures were skipped and have no output file:");
-  EXPECT_EQ(lines[1], Path("in/d.jpg") + " is not a picture file: it is a folder");
-  EXPECT_TRUE(lines[2].startsWith("\"" + Path("in/bad.jpg") + "\": ")) << lines[2].toStdString();
-  EXPECT_EQ(lines[3], Path("in/gone.bmp") + " is not a valid format");
-  // The rest converted, so the loop ran to its end.
-  EXPECT_TRUE(Completion().isVisible());
+  EXPECT_EQ(Working(), before);
 }
 
 // An effect whose batch routine records a history step, then one that fails.
@@ -203,13 +183,20 @@ TEST_F(BatchWindow, EachConvertedPictureGoesThroughTheWindowsOwnSteps) {
   window.findChild<QToolButton*>("SpeedButton4")->click();
   EXPECT_EQ(Main().Document().UndoCount(), 3);
   EXPECT_EQ(Main().StatusText(), "Recorded");
-  Completion().close();
+  // Go Output Folder closes the notice and says so when no file manager starts.
+  platform_.fileManagerStarts = false;
+  Completion().findChild<QToolButton*>("SpeedButton2")->click();
+  EXPECT_FALSE(Completion().isVisible());
+  EXPECT_EQ(platform_.openedFolders, std::vector<QString>{Path("out")});
+  EXPECT_EQ(platform_.messages.back().text, "No file manager could be started to show " +
+                                                Path("out") +
+                                                ". The converted pictures are there.");
 
   // The picture the effect failed on stays loaded, and the view shows it.
   recording.routine = [](const EffectInput&) -> Bitmap32 { throw std::runtime_error("no"); };
   window.findChild<QToolButton*>("SpeedButton4")->click();
   EXPECT_EQ(platform_.errors.size(), 1u);
-  EXPECT_EQ(Main().findChild<PictureView*>("Image1")->Image(), OpaqueImage(Input("a.jpg")));
+  EXPECT_EQ(Image1()->Image(), OpaqueImage(Input("a.jpg")));
 }
 
 }  // namespace

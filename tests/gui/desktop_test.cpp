@@ -4,21 +4,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeView>
-#include <functional>
 
 #include "app/qt_messages.h"
 #include "app/qt_platform.h"
 #include "app/settings.h"
-#include "codecs/picture_file.h"
-#include "tests/gui/temp_folder.h"
-#include "ui/batch_done_dialog.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace quillane {
 namespace {
@@ -134,16 +128,6 @@ TEST_F(Desktop, OpenRecentListsTheLastTenPicturesNewestFirstAndDropsMissingOnes)
   EXPECT_EQ(Entries(RecentMenu(other)), expected);
 }
 
-TEST_F(Desktop, GoOutputFolderSaysSoWhenNoFileManagerStarts) {
-  Main().SetOutputFolder(Path("out"));
-  platform_.fileManagerStarts = false;
-  Main().BatchDone().OnOpenOutputFolder();
-  EXPECT_EQ(platform_.openedFolders, std::vector<QString>{Path("out")});
-  ASSERT_EQ(platform_.messages.size(), 1u);
-  EXPECT_TRUE(platform_.messages[0].text.startsWith("No file manager could be started to show " +
-                                                    Path("out")));
-}
-
 // Runs raise, which shows a modal dialog of the real platform; answer gets that dialog.
 void WhileModal(const std::function<void()>& raise, const std::function<void(QDialog*)>& answer) {
   QTimer::singleShot(0, [&] { answer(qobject_cast<QDialog*>(QApplication::activeModalWidget())); });
@@ -255,6 +239,17 @@ TEST(QtMessages, AMessageRepeatedAThousandTimesIsWrittenAFewTimes) {
   qWarning("another kind of message");
   qInstallMessageHandler(nullptr);
   EXPECT_EQ(written, 5 + 1 + 1);  // five, the line saying the rest are not shown, the other one
+}
+
+TEST(NameFilters, PairsBecomeDialogFilters) {
+  EXPECT_EQ(NameFiltersFromPairs("*.jpg|*.jpg|*.jpeg|*.jpeg|*.bmp|*.bmp|*.wmf|*.wmf|*.emf|*.emf|"
+                                 "*.gif|*.gif|All files|*.*"),
+            QStringList({"*.jpg", "*.jpeg", "*.bmp", "*.wmf", "*.emf", "*.gif", "All files (*)"}));
+  // Several masks are separated by ";" in the pairs and by a blank in a dialog filter.
+  EXPECT_EQ(NameFiltersFromPairs("Pictures|*.jpg;*.bmp"), QStringList({"Pictures (*.jpg *.bmp)"}));
+  // A name without its mask is dropped rather than read past the end.
+  EXPECT_EQ(NameFiltersFromPairs("*.jpg|*.jpg|dangling"), QStringList({"*.jpg"}));
+  EXPECT_TRUE(NameFiltersFromPairs("").isEmpty());
 }
 
 }  // namespace

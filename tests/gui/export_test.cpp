@@ -1,6 +1,5 @@
 // Print, wallpaper, mail and Help. The desktop's programs are stand-in scripts put first on
 // PATH that record their arguments and answer as told; the print goes into a real PDF.
-#include <QAction>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -10,11 +9,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QToolButton>
 
 #include "app/export_rules.h"
-#include "codecs/picture_file.h"
-#include "tests/gui/temp_folder.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace quillane {
 namespace {
@@ -56,18 +53,16 @@ class Export : public FileGuiTest {
     QFile(Path("bin/" + name)).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
   }
   std::vector<QStringList> Calls(const QString& name) const {
-    const std::vector<std::uint8_t> bytes = ReadBytes(LocalPath("bin/" + name + ".calls"));
+    QFile file(Path("bin/" + name + ".calls"));
     std::vector<QStringList> calls;
-    for (const QByteArray& call : QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<qsizetype>(bytes.size()))
-                                      .split('\036'))
+    for (const QByteArray& call :
+         file.open(QIODevice::ReadOnly) ? file.readAll().split('\036') : QList<QByteArray>())
       if (!call.isEmpty()) calls.push_back(QString::fromLocal8Bit(call.chopped(1)).split(QChar(0)));
     return calls;
   }
   static QString DataFile(const QString& name) {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(name);
   }
-  void Click(const char* name) { MainChild<QToolButton>(name)->click(); }
 
   std::vector<std::pair<const char*, QByteArray>> saved_;
 };
@@ -123,57 +118,47 @@ TEST_F(Export, PrintPlacesTheDoubledPictureCentredOnOnePage) {
   EXPECT_EQ(platform_.messages, (std::vector<Message>{{"Sorry", "There is no picture to print"}}));
 }
 
-TEST_F(Export, ASecondWallpaperNamesANewFileSoTheDesktopReallyChanges) {
-  qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
-  StandIn("gsettings");
-  const Bitmap32 first(30, 20, Pixel{1, 2, 3, 255}), second(20, 30, Pixel{9, 8, 7, 255});
-  Main().SetWorkingPicture(first, false);
-  Click("SpeedButton9");
+// Only the name a desktop took last stays, and a second wallpaper names a new file so that the
+// desktop really changes.
+TEST_F(Export, EachDesktopIsToldInItsOwnWayWithANewFileEachTime) {
+  const struct {
+    const char *desktop, *program;
+    std::size_t calls;
+    QString output;
+  } cases[] = {
+      {"KDE", "plasma-apply-wallpaperimage", 1},
+      {"XFCE", "xfconf-query", 3,
+       "/backdrop/screen0/monitor0/workspace0/last-image\\n/a/b\\n"
+       "/backdrop/screen0/monitorHDMI-1/workspace1/last-image\\n"},
+      {"ubuntu:GNOME", "gsettings", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::filesystem::remove_all(LocalPath("bin"));
+    qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+    StandIn(c.program, 0, c.output);
+    platform_.messages.clear();
+    Click("SpeedButton9");
+    EXPECT_EQ(Calls(c.program).size(), c.calls);
+    EXPECT_EQ(LoadPictureFile(DataFile("wallpaper.bmp").toStdString()), Working());
+    EXPECT_EQ(platform_.messages, (std::vector<Message>{{"ok!", "Set as wallpaper successful!"}}));
+    EXPECT_EQ(QDir(DataFile("")).entryList({"wallpaper-*"}, QDir::Files).size(), 1);
+  }
+  // GNOME's two keys get the same file, in quotes; a second picture gets a new one.
+  const Bitmap32 second(20, 30, Pixel{9, 8, 7, 255});
   Main().SetWorkingPicture(second, false);
   Click("SpeedButton9");
-
   const std::vector<QStringList> calls = Calls("gsettings");
   ASSERT_EQ(calls.size(), 4u);
   std::vector<QString> files;
   for (int i = 0; i < 4; ++i) {
     const char* key = i % 2 ? "picture-uri-dark" : "picture-uri";
     EXPECT_EQ(calls[i].mid(0, 3), QStringList({"set", "org.gnome.desktop.background", key}));
-    files.push_back(QUrl(calls[i].value(3).mid(1).chopped(1)).toLocalFile());  // in quotes
+    files.push_back(QUrl(calls[i].value(3).mid(1).chopped(1)).toLocalFile());
   }
   EXPECT_TRUE(files[0] == files[1] && files[2] == files[3] && files[0] != files[2]);
   EXPECT_EQ(LoadPictureFile(files[2].toStdString()), second);
   EXPECT_EQ(platform_.messages, std::vector<Message>(2, {"ok!", "Set as wallpaper successful!"}));
-}
-
-TEST_F(Export, EachDesktopIsToldInItsOwnWayAndAFailureSaysWhyAndWhere) {
-  struct Case {
-    const char *desktop, *program;
-    int exitCode, calls;
-    QString output, error, reason;
-  } const cases[] = {
-      {"KDE", "plasma-apply-wallpaperimage", 0, 1},
-      {"XFCE", "xfconf-query", 0, 3,
-       "/backdrop/screen0/monitor0/workspace0/last-image\\n/a/b\\n"
-       "/backdrop/screen0/monitorHDMI-1/workspace1/last-image\\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.program);
-    std::filesystem::remove_all(LocalPath("bin"));
-    qputenv("XDG_CURRENT_DESKTOP", c.desktop);
-    StandIn(c.program, c.exitCode, c.output, c.error);
-    platform_.messages.clear();
-    Click("SpeedButton9");
-    EXPECT_EQ(Calls(c.program).size(), std::size_t(c.calls));
-    const QString file = DataFile("wallpaper.bmp");
-    EXPECT_EQ(LoadPictureFile(file.toStdString()), Main().Document().Working());
-    const Message expected = c.reason.isEmpty()
-                                 ? Message{"ok!", "Set as wallpaper successful!"}
-                                 : Message{"Sorry", "The wallpaper could not be set: " + c.reason +
-                                                        ".\nThe picture was saved as " + file};
-    EXPECT_EQ(platform_.messages, std::vector<Message>{expected});
-    // Only the name a desktop took last stays; one refused is not left behind.
-    EXPECT_EQ(QDir(DataFile("")).entryList({"wallpaper-*"}, QDir::Files).size(), 1);
-  }
 }
 
 // The desktop portal on a bus of the test's own: it answers the call with the request's path,

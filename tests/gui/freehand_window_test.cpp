@@ -1,18 +1,11 @@
 // Freehand painting driven as the user does: "Color up", mouse strokes on the work area, the
 // control panel's tools, OK and Cancel.
 #include <QAction>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QSlider>
-#include <QTest>
-#include <QToolButton>
 
 #include "tests/gui/gui_fixture.h"
 #include "ui/freehand/control_panel_window.h"
 #include "ui/freehand/painting_window.h"
 #include "ui/freehand/work_area_window.h"
-#include "ui/picture_view.h"
 
 namespace quillane {
 namespace {
@@ -42,9 +35,11 @@ class FreehandWindows : public GuiTest {
   }
   void Press(const char* name) { Control<QAbstractButton>(name)->click(); }
 
-  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  // On the work area's canvas unless another control is given.
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+             QWidget* control = nullptr) {
     QMouseEvent event(type, at, at, at, button, held, Qt::NoModifier, &TestMouse());
-    QCoreApplication::sendEvent(Area().Canvas(), &event);
+    QCoreApplication::sendEvent(control ? control : Area().Canvas(), &event);
   }
   // Down at the first point, moves through the rest, up at the last.
   void Stroke(std::initializer_list<QPoint> points) {
@@ -73,7 +68,7 @@ TEST_F(FreehandWindows, EveryWayOfClosingEnablesTheMainWindowAgainAndOnlyOkWrite
     SCOPED_TRACE(c.how);
     Main().SetStatusText("Before");
     const int undoCount = Main().Document().UndoCount();
-    const Pixel before = Main().Document().Working().At(5, 11);
+    const Pixel before = Working().At(5, 11);
     Painting().ColorUp();
     EXPECT_FALSE(Main().isEnabled());
     EXPECT_TRUE(Area().isVisible() && Panel().isVisible());
@@ -82,7 +77,7 @@ TEST_F(FreehandWindows, EveryWayOfClosingEnablesTheMainWindowAgainAndOnlyOkWrite
     c.close();
     EXPECT_TRUE(Main().isEnabled());
     EXPECT_FALSE(Area().isVisible() || Panel().isVisible());
-    EXPECT_EQ(Main().Document().Working().At(5, 11), c.written ? kRed : before);
+    EXPECT_EQ(Working().At(5, 11), c.written ? kRed : before);
     EXPECT_EQ(Main().Document().UndoCount(), undoCount + (c.written ? 1 : 0));
     EXPECT_EQ(Main().StatusText(), c.written ? "Color up" : "Before");
   }
@@ -93,7 +88,7 @@ TEST_F(FreehandWindows, ColorUpOfADrawingWindowOpensThePair) {
   ToolChild<QPushButton>(kPenSketch, "Button1")->click();
   ToolChild<QToolButton>(kPenSketch, "Button2")->click();
   EXPECT_TRUE(Area().isVisible() && Panel().isVisible() && Tool(kPenSketch).isVisible());
-  EXPECT_EQ(Area().Picture(), Main().Document().Working());
+  EXPECT_EQ(Area().Picture(), Working());
   EXPECT_TRUE(Control<QPushButton>("Button8")->isEnabled()) << "pen sketch makes line art";
   Press("Button2");
   Main().SetLineArt(false);
@@ -118,7 +113,7 @@ TEST_F(FreehandWindows, BrushRecoloursStrokesOnlyAndCtrlZTakesTheStrokeBack) {
   EXPECT_EQ(Area().Picture(), before);
 }
 
-TEST_F(FreehandWindows, BeelineDrawsOnlyOnReleaseAndPenFollowsTheMouse) {
+TEST_F(FreehandWindows, BeelineDrawsOnlyOnRelease) {
   Painting().ColorUp();
   Press("SpeedButton1");
   const Bitmap32 before = Area().Picture();
@@ -129,10 +124,7 @@ TEST_F(FreehandWindows, BeelineDrawsOnlyOnReleaseAndPenFollowsTheMouse) {
   Mouse(QEvent::MouseButtonRelease, {7, 2}, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(Area().Picture().At(7, 2), kBlack);
   EXPECT_EQ(Area().Picture().At(8, 2), kWhite);
-  Press("SpeedButton12");
-  Stroke({{2, 20}, {30, 20}});
-  EXPECT_EQ(Area().Picture().At(29, 20), kBlack);
-  EXPECT_EQ(Area().Strokes().Count(), 2u);
+  EXPECT_EQ(Area().Strokes().Count(), 1u);
 }
 
 TEST_F(FreehandWindows, PhotoFitsTheViewAndTheEyedropperPicksFromIt) {
@@ -142,10 +134,8 @@ TEST_F(FreehandWindows, PhotoFitsTheViewAndTheEyedropperPicksFromIt) {
   Painting().ColorUp();
   EXPECT_EQ(Panel().PhotoView()->size(), QSize(145, 193));
   Press("SpeedButton11");
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(145, 193), QPointF(145, 193),
-                    QPointF(145, 193), Qt::RightButton, Qt::RightButton, Qt::NoModifier,
-                    &TestMouse());
-  QCoreApplication::sendEvent(Panel().PhotoView(), &press);
+  Mouse(QEvent::MouseButtonPress, {145, 193}, Qt::RightButton, Qt::RightButton,
+        Panel().PhotoView());
   EXPECT_EQ(Painting().State().brushColor, (Pixel{1, 2, 3, 255}))
       << "the edge picks the last pixel";
   Press("Button2");
@@ -166,6 +156,7 @@ TEST_F(FreehandWindows, CtrlZTakesBackOneStepWhicheverWindowHasTheFocus) {
     SCOPED_TRACE(where);
     Press("SpeedButton12");
     Stroke({{2, 20}, {30, 20}});
+    EXPECT_EQ(Area().Picture().At(29, 20), kBlack) << "the pen follows the mouse";
     const Bitmap32 afterStroke = Area().Picture();
     Press("Button8");
     ASSERT_NE(Area().Picture(), afterStroke);

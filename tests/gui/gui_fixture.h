@@ -1,21 +1,38 @@
 // Shared set-up of the window tests: one QApplication for the test program, and a main window
-// with all its tool windows on a scripted platform.
+// with all its tool windows on a scripted platform; a fresh folder on disk for the tests that
+// read or write picture files; driving the tool windows by their control names.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QPushButton>
 #include <QSettings>
+#include <QSlider>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/tool_windows.h"
+#include "codecs/picture_file.h"
 #include "tests/gui/scripted_platform.h"
+#include "ui/picture_view.h"
 #include "ui/tool_window.h"
 
 namespace quillane {
@@ -95,6 +112,12 @@ inline EffectSpec Giving(Bitmap32 picture, std::string status) {
                     .routine = [picture](const EffectInput&) { return picture; }};
 }
 
+// The picture as the document holds it once loaded: files keep no alpha.
+inline Bitmap32 Opaque(Bitmap32 picture) {
+  SetAlphaChannel(picture, 255);
+  return picture;
+}
+
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,6 +138,12 @@ class GuiTest : public ::testing::Test {
   }
 
   QAction* MenuAction(const QString& name) { return Main().menuBar()->findChild<QAction*>(name); }
+  void Click(const char* button, int times = 1) {
+    for (int i = 0; i < times; ++i) MainChild<QToolButton>(button)->click();
+  }
+  PictureView* Image1() { return MainChild<PictureView>("Image1"); }
+  const Bitmap32& Working() { return Main().Document().Working(); }
+  const Bitmap32& Source() { return Main().Document().Source(); }
 
   ToolWindow& Tool(int number) { return *Main().ToolWindowAt(number); }
 
@@ -125,6 +154,78 @@ class GuiTest : public ::testing::Test {
 
   ScriptedPlatform platform_;
   std::unique_ptr<MainWindow> main_;
+};
+
+// A fresh folder on disk for each window test that reads or writes picture files.
+class FileGuiTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_TRUE(folder_.isValid());
+  }
+
+  // The full path of name in the test's folder, as a dialog would return it.
+  QString Path(const QString& name) const { return folder_.filePath(name); }
+  std::string LocalPath(const QString& name) const { return Path(name).toStdString(); }
+  bool Exists(const QString& name) const { return std::filesystem::exists(LocalPath(name)); }
+
+  // The names directly in a folder of the test's folder ("" for the folder itself), sorted.
+  std::vector<std::string> Entries(const QString& sub = QString()) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(LocalPath(sub)))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  QTemporaryDir folder_;
+};
+
+// Driving the tool windows by their control names, and running their batches on real files.
+class WindowTest : public FileGuiTest {
+ protected:
+  // Opens tool n from its menu entry.
+  const EffectSpec& Open(int n) {
+    MenuAction(QString::fromStdString(Tool(n).Spec().menuObjectName))->trigger();
+    EXPECT_TRUE(Tool(n).isVisible());
+    return Tool(n).Spec();
+  }
+  template <typename T = QWidget>
+  T* Child(int n, const char* name) {
+    T* child = ToolChild<T>(n, name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QString Text(int n, const char* label) { return Child<QLabel>(n, label)->text(); }
+  void Slide(int n, const char* slider, int value) { Child<QSlider>(n, slider)->setValue(value); }
+  void Press(int n, const char* button) { Child<QAbstractButton>(n, button)->click(); }
+  int Steps() { return Main().Document().UndoCount(); }
+
+  // Pictures saved as a.bmp, b.bmp ... in folder "in".
+  void MakeInput(std::initializer_list<Bitmap32> pictures) {
+    std::filesystem::create_directories(LocalPath("in"));
+    char name = 'a';
+    for (const Bitmap32& picture : pictures)
+      SaveBitmap24(picture, LocalPath(QString("in/%1.bmp").arg(name++)));
+  }
+  // The picture in.name as the document holds it once loaded.
+  Bitmap32 Input(const QString& name) { return Opaque(*LoadPictureFile(LocalPath("in/" + name))); }
+  // Tool n converts folder "in" into "out" through its batch panel; the names in "out".
+  std::vector<std::string> Convert(int n) {
+    platform_.folderAnswers.push_back(Path("in"));
+    Press(n, "SpeedButton2");
+    Child<QLineEdit>(n, Tool(n).Spec().outputField.c_str())->setText(Path("out"));
+    Press(n, "SpeedButton4");
+    return Exists("out") ? Entries("out") : std::vector<std::string>{};
+  }
 };
 
 }  // namespace quillane

@@ -1,29 +1,21 @@
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 
-#include "codecs/picture_file.h"
-#include "tests/gui/temp_folder.h"
-#include "ui/picture_view.h"
+#include "codecs/codec_internal.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace quillane {
 namespace {
-
-Bitmap32 Opaque(Bitmap32 picture) {
-  SetAlphaChannel(picture, 255);
-  return picture;
-}
 
 class PictureFiles : public FileGuiTest {
  protected:
   void Open(const QString& name) {
     platform_.openAnswers.push_back(FileChoice{Path(name), 1});
-    MainChild<QToolButton>("SpeedButton1")->click();
+    Click("SpeedButton1");
   }
   void Save(const QString& name, int filterIndex) {
     platform_.saveAnswers.push_back(FileChoice{Path(name), filterIndex});
-    MainChild<QToolButton>("SpeedButton2")->click();
+    Click("SpeedButton2");
   }
 
   // A history step and a status text of its own, to show what opening keeps.
@@ -44,7 +36,6 @@ class PictureFiles : public FileGuiTest {
             d.UndoCount(), d.RedoCount(), Main().StatusText()};
   }
 
-  PictureView* Image1() { return Main().findChild<PictureView*>("Image1"); }
   void ExpectNoMessage() {
     EXPECT_TRUE(platform_.messages.empty());
     EXPECT_TRUE(platform_.errors.empty());
@@ -78,7 +69,7 @@ TEST_F(PictureFiles, CancellingTheOpenDialogChangesNothingButTheClosedToolWindow
   MenuAction("Pencilsketch1")->trigger();
   const DocumentState before = State();
 
-  MainChild<QToolButton>("SpeedButton1")->click();  // the dialog answers "cancelled"
+  Click("SpeedButton1");  // the dialog answers "cancelled"
   EXPECT_EQ(platform_.openFilters.size(), 1u);
   EXPECT_EQ(State(), before);
   EXPECT_FALSE(Tool(kPencilSketch).isVisible());
@@ -119,7 +110,7 @@ TEST_F(PictureFiles, RefusedFilesAreShownAndKeepTheDocument) {
 TEST_F(PictureFiles, SaveWritesTheChosenTypeUnderItsOwnExtension) {
   MenuAction("Pencilsketch1")->trigger();
   ToolChild<QPushButton>(kPencilSketch, "Button1")->click();
-  const Bitmap32& working = Main().Document().Working();
+  const Bitmap32& working = Working();
   const DocumentState before = State();
 
   // JPEG, quality 90, whatever extension the name had; an old file is replaced.
@@ -156,6 +147,24 @@ TEST_F(PictureFiles, SaveWritesTheChosenTypeUnderItsOwnExtension) {
   ASSERT_EQ(platform_.errors.size(), 1u);
   EXPECT_TRUE(platform_.errors[0].contains(Path("missing/result.jpg")));
   EXPECT_TRUE(platform_.messages.empty());
+}
+
+// An APP1 EXIF block (little-endian TIFF) holding Orientation = 6 and nothing else.
+constexpr char kTurnClockwise[] = {'\xFF', '\xE1', 0, 34, 'E', 'x', 'i', 'f', 0,    0,    'I', 'I',
+                                   42,     0,      8, 0,  0,   0,   1,   0,   0x12, 0x01, 3,   0,
+                                   1,      0,      0, 0,  6,   0,   0,   0,   0,    0,    0,   0};
+
+// A phone's portrait photo, tagged "turn a quarter clockwise", opens upright in the window.
+TEST_F(PictureFiles, OpenShowsATaggedPortraitPhotoUpright) {
+  const std::vector<std::uint8_t> plain = codecs::EncodeJpeg(TestPicture(45, 30), 90);
+  std::string file(plain.begin(), plain.end());
+  file.insert(2, kTurnClockwise, sizeof kTurnClockwise);
+  WriteBytes(LocalPath("portrait.jpg"), file);
+  Open("portrait.jpg");
+  EXPECT_TRUE(platform_.errors.empty());
+  EXPECT_EQ(Working().Width(), 30);
+  EXPECT_EQ(Working().Height(), 45);
+  EXPECT_EQ(Working(), *LoadPictureFile(LocalPath("portrait.jpg")));
 }
 
 }  // namespace

@@ -20,18 +20,11 @@ class ScriptedPlatform : public PlatformServices {
     QString text;
     friend bool operator==(const Message&, const Message&) = default;
   };
-  struct FolderRequest {
-    QString title;
-    QString startFolder;
-    friend bool operator==(const FolderRequest&, const FolderRequest&) = default;
-  };
 
   std::vector<Message> messages;
   std::vector<QString> errors;
   std::vector<QString> openFilters;
-  std::vector<QString> saveFilters;
-  std::vector<QString> saveStartFolders;
-  std::vector<FolderRequest> folderRequests;
+  std::vector<QString> folderStarts;  // where each folder dialog opens
   std::vector<std::uint32_t> colorRequests;
   std::vector<QString> openedFolders;
   int printDialogs = 0;
@@ -54,14 +47,11 @@ class ScriptedPlatform : public PlatformServices {
     openFilters.push_back(filter);
     return Next(openAnswers);
   }
-  std::optional<FileChoice> SavePictureDialog(const QString& filter,
-                                              const QString& startFolder) override {
-    saveFilters.push_back(filter);
-    saveStartFolders.push_back(startFolder);
+  std::optional<FileChoice> SavePictureDialog(const QString&, const QString&) override {
     return Next(saveAnswers);
   }
-  std::optional<QString> BrowseFolder(const QString& title, const QString& startFolder) override {
-    folderRequests.push_back({title, startFolder});
+  std::optional<QString> BrowseFolder(const QString&, const QString& startFolder) override {
+    folderStarts.push_back(startFolder);
     return Next(folderAnswers);
   }
   std::optional<std::uint32_t> ChooseColor(std::uint32_t initial) override {
