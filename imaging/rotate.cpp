@@ -113,17 +113,29 @@ std::optional<Bitmap32> RotatePicture(const Bitmap32& source, int cx, int cy, Qu
   if (outW < 1 || outH < 1) return std::nullopt;
   if (outW * outH > Bitmap32::kMaxPixels)
     throw std::length_error("The turned picture would be too large");
-  Bitmap32 result(static_cast<int>(outW), static_cast<int>(outH), kRotationFill);
-
   // Result pixel (x, y) is canvas pixel (left + x, top + y): source (u0 + su y, v0 + sv x).
   const Index u0 = ou + su * top;
   const Index v0 = ov + sv * left;
   const Range ys = IndicesInside(u0, su, outH, w);
   const Range xs = IndicesInside(v0, sv, outW, h);
-  if (ys.Empty() || xs.Empty()) return result;
+  if (ys.Empty() || xs.Empty())
+    return Bitmap32(static_cast<int>(outW), static_cast<int>(outH), kRotationFill);
+  // Only what no source pixel lands on is filled first: for a photo that is nothing, and the
+  // turn's own threads are the first to touch the result's fresh memory.
+  Bitmap32 result = Bitmap32::ForOverwrite(static_cast<int>(outW), static_cast<int>(outH));
+  const auto fill = [&](Index y, Index from, Index to) {
+    Pixel* out = result.ScanLine(static_cast<int>(y));
+    std::fill(out + from, out + to, kRotationFill);
+  };
+  for (Index y = 0; y < outH; ++y)
+    if (y < ys.lo || y > ys.hi) fill(y, 0, outW);
   const Pixel* const* from = rows.data();
   ParallelRows(static_cast<int>(ys.lo), static_cast<int>(ys.hi) + 1, static_cast<std::size_t>(outW),
                [&](int y0, int y1) {
+                 for (int y = y0; y < y1; ++y) {
+                   fill(y, 0, xs.lo);
+                   fill(y, xs.hi + 1, outW);
+                 }
                  for (int yb = y0; yb < y1; yb += kTile) {
                    const int ye = std::min(yb + kTile, y1);
                    for (Index xb = xs.lo; xb <= xs.hi; xb += kTile) {
