@@ -1,6 +1,7 @@
-// The row passes of the colour model in every variant (each vector target, AVX-512 also without
-// gathers, plain) against the plain conversions, for every colour there is and every H, S and L
-// that comes back; the effects' tests take them through awkward sizes and bands.
+// The colour model's conversions, and its row passes in every variant (each vector target,
+// AVX-512 also without gathers, plain), against the plain conversions, for every colour there is
+// and every H, S and L that comes back; the effects' tests take them through awkward sizes and
+// bands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ TEST_P(EveryColourInRows, EveryVariantEqualsThePlainConversions) {
         const std::size_t i = static_cast<std::size_t>(g * 256 + b);
         row[i] = Colour(r, g, b);
         expected[i] = RgbToHslReference(r, g, b);
+        ASSERT_EQ(RgbToHsl(r, g, b), expected[i]) << r << "," << g << "," << b;
         const Rgb o = HslToRgb(expected[i].h, expected[i].s, expected[i].l);
         back[i] = Pixel{static_cast<std::uint8_t>(o.b), static_cast<std::uint8_t>(o.g),
                         static_cast<std::uint8_t>(o.r), 255};

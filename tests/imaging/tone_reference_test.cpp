@@ -43,13 +43,14 @@ class EveryColour : public ::testing::TestWithParam<int> {
 };
 INSTANTIATE_TEST_SUITE_P(RedLevels, EveryColour, ::testing::Range(0, 256, 32));
 
+// Across the shards every lighting position meets a whole red level: position r and its mirror
+// 255 - r, which between them clamp both ways.
 TEST_P(EveryColour, GrayAndLightingMatchTheExtendedPrecisionGrayValue) {
   for (int r = FirstRed(); r < EndRed(); ++r) {
     const Bitmap32 in = AllGreenBlue(r);
     Bitmap32 gray = in;
     ConvertToGray(gray);
-    const Bitmap32 dark = PencilLightingPass(in, 100);
-    const Bitmap32 light = PencilLightingPass(in, 129);
+    const Bitmap32 low = PencilLightingPass(in, r), high = PencilLightingPass(in, 255 - r);
     for (int g = 0; g < 256; ++g)
       for (int bl = 0; bl < 256; ++bl) {
         const int v = GrayValue(r, g, bl);
@@ -58,35 +59,9 @@ TEST_P(EveryColour, GrayAndLightingMatchTheExtendedPrecisionGrayValue) {
                        static_cast<std::uint8_t>(y), 255};
         };
         ASSERT_EQ(gray.At(bl, g), level(v)) << r << "," << g << "," << bl;
-        ASSERT_EQ(dark.At(bl, g), level(ClampByte(v - 56))) << r << "," << g << "," << bl;
-        ASSERT_EQ(light.At(bl, g), level(ClampByte(v + 2))) << r << "," << g << "," << bl;
-      }
-  }
-}
-
-TEST_P(EveryColour, RgbToHslMatchesThePlainConversion) {
-  for (int r = FirstRed(); r < EndRed(); ++r)
-    for (int g = 0; g < 256; ++g)
-      for (int b = 0; b < 256; ++b)
-        ASSERT_EQ(RgbToHsl(r, g, b), RgbToHslReference(r, g, b)) << r << "," << g << "," << b;
-}
-
-TEST(PencilLightingPass, AllPositionsAtTheExtremes) {
-  Bitmap32 in(256, 3);
-  for (int x = 0; x < 256; ++x) {
-    const auto v = static_cast<std::uint8_t>(x);
-    in.At(x, 0) = Pixel{v, v, v, 0};
-    in.At(x, 1) = Pixel{0, 0, v, 0};
-    in.At(x, 2) = Pixel{v, static_cast<std::uint8_t>(255 - x), 0, 0};
-  }
-  for (int v = 0; v < 256; ++v) {
-    const Bitmap32 out = PencilLightingPass(in, v);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 256; ++x) {
-        const Pixel p = in.At(x, y);
-        const auto e =
-            static_cast<std::uint8_t>(ClampByte(GrayValue(p.r, p.g, p.b) + 2 * (v - 128)));
-        ASSERT_EQ(out.At(x, y), (Pixel{e, e, e, 255})) << x << "," << y << " v=" << v;
+        ASSERT_EQ(low.At(bl, g), level(ClampByte(v + 2 * (r - 128)))) << r << "," << g << "," << bl;
+        ASSERT_EQ(high.At(bl, g), level(ClampByte(v + 2 * (127 - r))))
+            << r << "," << g << "," << bl;
       }
   }
   EXPECT_TRUE(PencilLightingPass(Bitmap32(), 45).Empty());
