@@ -33,18 +33,21 @@ Bitmap32 Opaque(Bitmap32 b) {
   return ::testing::AssertionFailure() << "colours differ";
 }
 
-// Two wide: inner rows take their own pixel 1, and the top and bottom rows repeat rows 1 and
-// H - 2. Two high: both rows are row 1.
-TEST(Picsobel, TwoHighOrTwoWideRepeatsTheSecondLineInverted) {
-  for (auto [w, h] : {std::pair{6, 2}, {2, 5}, {2, 2}}) {
-    const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(w * h));
+// Too small for a neighbour on one side: what there is repeats, inverted. Two high, both rows
+// are row 1; otherwise the top and bottom rows repeat rows 1 and H - 2, and two wide, every
+// pixel is its row's pixel 1. A single row has no rows to take.
+TEST(Picsobel, SmallPicturesRepeatTheirInnerLinesInverted) {
+  for (auto [w, h] :
+       {std::pair{6, 2}, {2, 5}, {2, 2}, {1, 1}, {1, 2}, {1, 3}, {1, 6}, {5, 1}, {2, 1}}) {
+    const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(w * 10 + h));
     Bitmap32 expected(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        expected.At(x, y) =
-            h == 2 ? Inverted(in.At(x, 1)) : Inverted(in.At(1, std::clamp(y, 1, h - 2)));
+        expected.At(x, y) = Inverted(
+            in.At(w == 2 && h > 2 ? 1 : x, h == 1 ? 0 : std::clamp(y, 1, std::max(1, h - 2))));
     EXPECT_TRUE(SameColours(Sobel(in), expected)) << w << "x" << h;
   }
+  EXPECT_TRUE(Sobel(Bitmap32()).Empty());
 }
 
 TEST(Picsobel, ThreeByThreeBordersRepeatTheOneInteriorPixel) {
@@ -54,23 +57,6 @@ TEST(Picsobel, ThreeByThreeBordersRepeatTheOneInteriorPixel) {
   // Red: line kernel 6 * 50 - 6 * 10 = 240, gradient 40 - 10 = 30: 255 - 240 = 15.
   // Green: 120 - 120 = 0 and 30 - 20 = 10: 245. Blue: 0 - 180 < 0 and 30 - 30 = 0: 255.
   EXPECT_TRUE(SameColours(Sobel(in), Bitmap32(3, 3, Rgb(15, 245, 255))));
-}
-
-// Too small for a neighbour on one side: what there is repeats, inverted. A single column
-// still has its top and bottom rows repeat rows 1 and H - 2; a single row has no rows to take.
-TEST(Picsobel, SingleLinesRepeatWhatThereIsAndEmptyStaysEmpty) {
-  for (auto [w, h] : {std::pair{1, 1}, {1, 2}, {1, 3}, {1, 6}, {5, 1}, {2, 1}}) {
-    const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(w * 10 + h));
-    Bitmap32 expected = in;
-    if (h >= 2) {
-      expected.At(0, 0) = in.At(0, 1);
-      expected.At(0, h - 1) = expected.At(0, h - 2);
-    }
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) expected.At(x, y) = Inverted(expected.At(x, y));
-    EXPECT_TRUE(SameColours(Sobel(in), expected)) << w << "x" << h;
-  }
-  EXPECT_TRUE(Sobel(Bitmap32()).Empty());
 }
 
 // The library works row by row, in bands on several threads and on all channels at once; the
