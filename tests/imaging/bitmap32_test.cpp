@@ -130,20 +130,11 @@ void ExpectPlacement(int ow, int oh, int x, int y) {
 
 TEST(DrawOver, ClipsAtEverySide) {
   // {width, height, x, y}: inside, over each corner, larger than the target on every side, just
-  // off each edge, far away (no overflow), and an empty overlay.
-  const int cases[][4] = {{3, 3, 1, 1},
-                          {3, 3, -1, -2},
-                          {3, 3, 4, 3},
-                          {3, 3, -2, 3},
-                          {3, 3, 5, -1},
-                          {10, 9, -2, -3},
-                          {3, 3, -3, 0},
-                          {3, 3, 6, 0},
-                          {3, 3, 0, -3},
-                          {3, 3, 0, 5},
-                          {3, 3, INT_MAX, INT_MAX},
-                          {3, 3, INT_MIN, INT_MIN},
-                          {0, 0, 0, 0}};
+  // off each edge, and an empty overlay; then far away (no overflow).
+  const int cases[][4] = {{3, 3, 1, 1},  {3, 3, -1, -2},  {3, 3, 4, 3},  {3, 3, -2, 3},
+                          {3, 3, 5, -1}, {10, 9, -2, -3}, {3, 3, -3, 0}, {3, 3, 6, 0},
+                          {3, 3, 0, -3}, {3, 3, 0, 5},    {0, 0, 0, 0}};
+  for (const int far : {INT_MAX, INT_MIN}) ExpectPlacement(3, 3, far, far);
   for (const auto& c : cases) ExpectPlacement(c[0], c[1], c[2], c[3]);
   // An empty target stays empty.
   Bitmap32 target;
@@ -179,12 +170,6 @@ TEST(ResampleNearest, ARequestBeyondTheSizeLimitLeavesThePicture) {
 
 // Worked by hand: target column x copies source column floor(x * W / W'), row y likewise.
 TEST(ResampleNearest, EachTargetPixelCopiesTheSourcePixelItsPositionFallsIn) {
-  // Two columns to five: the targets start 0, 0.4, 0.8, 1.2 and 1.6 source columns in.
-  Bitmap32 pair = Numbered(2, 1);
-  ResampleNearest(pair, 1.0, 2.5);
-  ASSERT_EQ(pair.Width(), 5);
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(pair.At(x, 0).b, x < 3 ? 0 : 1) << x;
-
   // The image size dialog's example: 521 by 346 to 400 wide with the aspect held is 399 by 266
   // (the factors are double quotients, 400 / 521 rounded downward).
   Bitmap32 photo = Numbered(521, 346);
@@ -200,8 +185,8 @@ TEST(ResampleNearest, EachTargetPixelCopiesTheSourcePixelItsPositionFallsIn) {
   }
 }
 
-// The same rule for every pixel at other factors: unit, growing, shrinking, mixed, and two
-// columns of 101.
+// The same rule for every pixel at other factors: unit, growing (by fractions too), shrinking,
+// mixed, and two columns of 101.
 TEST(ResampleNearest, EveryTargetPixelFollowsTheRule) {
   const Extended factors[][2] = {
       {1, 1}, {2, 2}, {0.5_ext, 0.5_ext}, {1.37_ext, 0.73_ext}, {0.3_ext, 2.49_ext}, {1, 0.02_ext}};
