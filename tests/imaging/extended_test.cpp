@@ -104,11 +104,10 @@ TEST(Extended, DecimalConstantsAndQuotientByZero) {
     Extended value;
     std::uint64_t significand;
     int exponent;
-  } cases[] = {{0.3_ext, 0x999999999999999Aull, -65},
-               {0.59_ext, 0x970A3D70A3D70A3Dull, -64},
-               {0.11_ext, 0xE147AE147AE147AEull, -67},
-               {4.25_ext, 0x8800000000000000ull, -61},
-               {0.8_ext, 0xCCCCCCCCCCCCCCCDull, -64}};
+  } cases[] = {{0.3_ext, 0x999999999999999Aull, -65},  {0.59_ext, 0x970A3D70A3D70A3Dull, -64},
+               {0.11_ext, 0xE147AE147AE147AEull, -67}, {4.25_ext, 0x8800000000000000ull, -61},
+               {0.8_ext, 0xCCCCCCCCCCCCCCCDull, -64},  {0.299_ext, 0x9916872B020C49BAull, -65},
+               {0.587_ext, 0x9645A1CAC083126Full, -64}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.value.Significand(), c.significand);
     EXPECT_EQ(c.value.Exponent(), c.exponent);
@@ -117,13 +116,6 @@ TEST(Extended, DecimalConstantsAndQuotientByZero) {
   EXPECT_FALSE(Extended(1) / 0 >= 1);
   EXPECT_FALSE(Sqrt(Extended(-4)).IsFinite());
   EXPECT_EQ(Sqrt(Extended(1) * (1ll << 62)), Extended(1ll << 31));
-  if (kNativeIsX87) {
-    EXPECT_TRUE(SameBits(0.3_ext, 0.3L));
-    EXPECT_TRUE(SameBits(0.59_ext, 0.59L));
-    EXPECT_TRUE(SameBits(0.11_ext, 0.11L));
-    EXPECT_TRUE(SameBits(0.299_ext, 0.299L));
-    EXPECT_TRUE(SameBits(0.587_ext, 0.587L));
-  }
 }
 
 int NativeRound(long double v) {
