@@ -14,11 +14,6 @@
 namespace quillane {
 namespace {
 
-Pixel Rgb3(int r, int g, int b) {
-  return Pixel{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
-               static_cast<std::uint8_t>(r), 255};
-}
-
 // A zone's change: channels set (-1 keeps) and then raised (limited to 255), red, green, blue.
 // Floods A to D, then the nine zones of Pane 3 x 3 by row and column.
 struct Change {
@@ -69,10 +64,10 @@ TEST(ColorPanel, Panel3x3TilesAThirdSizeCopyWithAlphaZero) {
   for (auto [w, h] : {std::pair{2, 9}, {9, 2}, {0, 0}})
     EXPECT_TRUE(ColorPanel(RandomPicture(w, h, 1), PanelLayout::Panel3x3).Empty());
   // One source pixel per tile: every tile's own tint.
-  const Bitmap32 tiles = ColorPanel(Bitmap32(3, 3, Rgb3(100, 30, 200)), PanelLayout::Panel3x3);
-  const Pixel expected[9] = {Rgb3(255, 30, 200), Rgb3(0, 150, 80),   Rgb3(100, 30, 255),
-                             Rgb3(20, 90, 255),  Rgb3(220, 90, 200), Rgb3(255, 30, 255),
-                             Rgb3(180, 0, 255),  Rgb3(0, 110, 255),  Rgb3(180, 110, 0)};
+  const Bitmap32 tiles = ColorPanel(Bitmap32(3, 3, RgbPixel(100, 30, 200)), PanelLayout::Panel3x3);
+  const Pixel expected[9] = {RgbPixel(255, 30, 200), RgbPixel(0, 150, 80),   RgbPixel(100, 30, 255),
+                             RgbPixel(20, 90, 255),  RgbPixel(220, 90, 200), RgbPixel(255, 30, 255),
+                             RgbPixel(180, 0, 255),  RgbPixel(0, 110, 255),  RgbPixel(180, 110, 0)};
   for (int i = 0; i < 9; ++i) {
     Pixel p = expected[i];
     p.a = 0;
@@ -123,10 +118,10 @@ TEST(ColorPanel, ZoneLayoutsMatchTheirBordersOnOddAndEvenSizes) {
           << static_cast<int>(layout) << " " << w << "x" << h;
     }
   // Pane 3 x 3 at width 300: column 100 is in the left zone, column 200 in the middle one.
-  const Bitmap32 pane = ColorPanel(Bitmap32(300, 2, Rgb3(10, 10, 10)), PanelLayout::Pane3x3);
-  EXPECT_EQ(pane.At(100, 1), Rgb3(110, 255, 10));
-  EXPECT_EQ(pane.At(200, 1), Rgb3(10, 60, 255));
-  EXPECT_EQ(pane.At(201, 1), Rgb3(10, 255, 10));
+  const Bitmap32 pane = ColorPanel(Bitmap32(300, 2, RgbPixel(10, 10, 10)), PanelLayout::Pane3x3);
+  EXPECT_EQ(pane.At(100, 1), RgbPixel(110, 255, 10));
+  EXPECT_EQ(pane.At(200, 1), RgbPixel(10, 60, 255));
+  EXPECT_EQ(pane.At(201, 1), RgbPixel(10, 255, 10));
 }
 
 TEST(ColorFilter, GrayThenTheFilterChannelsAtFull) {
@@ -134,12 +129,12 @@ TEST(ColorFilter, GrayThenTheFilterChannelsAtFull) {
     ColorFilterKind kind;
     Pixel in, out;
   } const cases[] = {
-      {ColorFilterKind::Red, Rgb3(0, 0, 0), Rgb3(255, 0, 0)},
-      {ColorFilterKind::Red, Rgb3(10, 20, 30), Rgb3(255, 18, 18)},
-      {ColorFilterKind::Yellow, Rgb3(128, 128, 128), Rgb3(255, 255, 128)},
-      {ColorFilterKind::Cyan, Rgb3(5, 0, 0), Rgb3(2, 255, 255)},  // Round(1.5) = 2
-      {ColorFilterKind::Purple, Rgb3(0, 100, 0), Rgb3(255, 59, 255)},
-      {ColorFilterKind::Blue, Rgb3(0, 0, 100), Rgb3(11, 11, 255)},
+      {ColorFilterKind::Red, RgbPixel(0, 0, 0), RgbPixel(255, 0, 0)},
+      {ColorFilterKind::Red, RgbPixel(10, 20, 30), RgbPixel(255, 18, 18)},
+      {ColorFilterKind::Yellow, RgbPixel(128, 128, 128), RgbPixel(255, 255, 128)},
+      {ColorFilterKind::Cyan, RgbPixel(5, 0, 0), RgbPixel(2, 255, 255)},  // Round(1.5) = 2
+      {ColorFilterKind::Purple, RgbPixel(0, 100, 0), RgbPixel(255, 59, 255)},
+      {ColorFilterKind::Blue, RgbPixel(0, 0, 100), RgbPixel(11, 11, 255)},
   };
   for (const Case& c : cases) {
     Pixel in = c.in;
@@ -150,14 +145,16 @@ TEST(ColorFilter, GrayThenTheFilterChannelsAtFull) {
 }
 
 TEST(ColorVariety, ClicksAccumulateUpToFull) {
-  const Bitmap32 one(1, 1, Rgb3(100, 150, 250));
-  EXPECT_EQ(variety(one, 4).At(0, 0), Rgb3(110, 160, 250));
-  EXPECT_EQ(variety(variety(one, 4), 4).At(0, 0), Rgb3(120, 170, 250));
-  EXPECT_EQ(VarietyClicks(one, {1, 5}).At(0, 0), Rgb3(110, 160, 255));
-  EXPECT_EQ(VarietyClicks(Bitmap32(1, 1, Rgb3(5, 0, 0)), std::vector<std::int64_t>(25, 1)).At(0, 0),
-            Rgb3(255, 0, 0));
-  EXPECT_EQ(VarietyClicks(Bitmap32(1, 1, Rgb3(4, 0, 0)), std::vector<std::int64_t>(25, 1)).At(0, 0),
-            Rgb3(254, 0, 0));
+  const Bitmap32 one(1, 1, RgbPixel(100, 150, 250));
+  EXPECT_EQ(variety(one, 4).At(0, 0), RgbPixel(110, 160, 250));
+  EXPECT_EQ(variety(variety(one, 4), 4).At(0, 0), RgbPixel(120, 170, 250));
+  EXPECT_EQ(VarietyClicks(one, {1, 5}).At(0, 0), RgbPixel(110, 160, 255));
+  EXPECT_EQ(
+      VarietyClicks(Bitmap32(1, 1, RgbPixel(5, 0, 0)), std::vector<std::int64_t>(25, 1)).At(0, 0),
+      RgbPixel(255, 0, 0));
+  EXPECT_EQ(
+      VarietyClicks(Bitmap32(1, 1, RgbPixel(4, 0, 0)), std::vector<std::int64_t>(25, 1)).At(0, 0),
+      RgbPixel(254, 0, 0));
   // All at once is click after click, on every size.
   for (auto [w, h] : {std::pair{13, 7}, {1, 1}, {0, 0}}) {
     const Bitmap32 in = RandomPicture(w, h, 4);

@@ -62,8 +62,7 @@ TEST(HslPasses, HslAdjustEqualsThePlainConversions) {
           const Rgb o =
               HslToRgbReference((c.h + hue + 180) % 360, std::clamp(c.s + s - 100, 0, 100),
                                 std::clamp(c.l + l - 100, 0, 100));
-          expected.At(x, y) = Pixel{static_cast<std::uint8_t>(o.b), static_cast<std::uint8_t>(o.g),
-                                    static_cast<std::uint8_t>(o.r), 255};
+          expected.At(x, y) = RgbPixel(o.r, o.g, o.b);
         }
       ForEachSplit(
           [&] { ASSERT_EQ(HslAdjust(in, hue, s, l), expected) << w << "x" << h << " " << hue; });

@@ -112,11 +112,7 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
     }
     ForEachSplit([&] { ASSERT_EQ(emboss(in, lighting, 1), plain) << "lighting " << lighting; });
   };
-  const auto gray = [](int v) {
-    const auto g = static_cast<std::uint8_t>(v);
-    return Pixel{g, g, g, 0};
-  };
-  fill([&](int x, int) { return gray(x); }, [&](int, int j) { return gray(j); });
+  fill([](int x, int) { return GrayPixel(x, 0); }, [](int, int j) { return GrayPixel(j, 0); });
   for (int lighting : {-50, -49, 0, 77, 100, 200, 204, 205}) {
     same(lighting);
     if (HasFatalFailure()) return;

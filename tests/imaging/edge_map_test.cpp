@@ -10,9 +10,6 @@
 namespace quillane {
 namespace {
 
-Pixel Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
-  return Pixel{b, g, r, a};
-}
 Pixel Inverted(Pixel p) {
   return Pixel{static_cast<std::uint8_t>(255 - p.b), static_cast<std::uint8_t>(255 - p.g),
                static_cast<std::uint8_t>(255 - p.r), p.a};
@@ -51,12 +48,12 @@ TEST(Picsobel, SmallPicturesRepeatTheirInnerLinesInverted) {
 }
 
 TEST(Picsobel, ThreeByThreeBordersRepeatTheOneInteriorPixel) {
-  Bitmap32 in(3, 3, Rgb(10, 20, 30));
-  in.At(1, 1) = Rgb(50, 20, 0);
-  in.At(0, 1) = Rgb(40, 30, 30);
+  Bitmap32 in(3, 3, RgbPixel(10, 20, 30));
+  in.At(1, 1) = RgbPixel(50, 20, 0);
+  in.At(0, 1) = RgbPixel(40, 30, 30);
   // Red: line kernel 6 * 50 - 6 * 10 = 240, gradient 40 - 10 = 30: 255 - 240 = 15.
   // Green: 120 - 120 = 0 and 30 - 20 = 10: 245. Blue: 0 - 180 < 0 and 30 - 30 = 0: 255.
-  EXPECT_TRUE(SameColours(Sobel(in), Bitmap32(3, 3, Rgb(15, 245, 255))));
+  EXPECT_TRUE(SameColours(Sobel(in), Bitmap32(3, 3, RgbPixel(15, 245, 255))));
 }
 
 // The library works row by row, in bands on several threads and on all channels at once; the

@@ -14,11 +14,6 @@
 namespace quillane {
 namespace {
 
-Pixel Colour(int r, int g, int b) {
-  return Pixel{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
-               static_cast<std::uint8_t>(r), 9};
-}
-
 // Red levels in shards of 32 so that the shards can run side by side.
 class EveryColourInRows : public ::testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(RedLevels, EveryColourInRows, ::testing::Range(0, 256, 32));
@@ -32,12 +27,11 @@ TEST_P(EveryColourInRows, EveryVariantEqualsThePlainConversions) {
     for (int g = 0; g < 256; ++g)
       for (int b = 0; b < 256; ++b) {
         const std::size_t i = static_cast<std::size_t>(g * 256 + b);
-        row[i] = Colour(r, g, b);
+        row[i] = RgbPixel(r, g, b, 9);
         expected[i] = RgbToHslReference(r, g, b);
         ASSERT_EQ(RgbToHsl(r, g, b), expected[i]) << r << "," << g << "," << b;
         const Rgb o = HslToRgb(expected[i].h, expected[i].s, expected[i].l);
-        back[i] = Pixel{static_cast<std::uint8_t>(o.b), static_cast<std::uint8_t>(o.g),
-                        static_cast<std::uint8_t>(o.r), 255};
+        back[i] = RgbPixel(o.r, o.g, o.b);
       }
     ForEachSplit([&] {
       RgbToHslRow(row.data(), hsl.data(), static_cast<int>(row.size()));
@@ -64,7 +58,7 @@ TEST(HslRowChanger, EveryHslComesBackAsTheTablesGiveIt) {
     const Hsl hsl = RgbToHsl(r, g, b);
     if (hsl.s != 100 || found[static_cast<std::size_t>(hsl.h)]) continue;
     found[static_cast<std::size_t>(hsl.h)] = true;
-    hues[static_cast<std::size_t>(hsl.h)] = Colour(r, g, b);
+    hues[static_cast<std::size_t>(hsl.h)] = RgbPixel(r, g, b, 9);
   }
   ASSERT_EQ(std::count(found.begin(), found.end(), true), 360);
   std::vector<Pixel> in, out(360 * 101);
@@ -84,9 +78,7 @@ TEST(HslRowChanger, EveryHslComesBackAsTheTablesGiveIt) {
       for (std::size_t i = 0; i < out.size(); ++i) {
         const int h = static_cast<int>(i % 360), l = static_cast<int>(i / 360);
         const Rgb e = HslToRgb(h, s, l);
-        ASSERT_EQ(out[i], (Pixel{static_cast<std::uint8_t>(e.b), static_cast<std::uint8_t>(e.g),
-                                 static_cast<std::uint8_t>(e.r), 255}))
-            << h << "," << s << "," << l;
+        ASSERT_EQ(out[i], RgbPixel(e.r, e.g, e.b)) << h << "," << s << "," << l;
       }
     }
   });
@@ -96,7 +88,7 @@ TEST(HslRowChanger, EveryHslComesBackAsTheTablesGiveIt) {
 TEST(HslRowChanger, LevelsReachEveryEntryInEveryVariant) {
   std::vector<Pixel> grayOf(101);  // a gray of each L
   for (int v = 0; v < 256; ++v)
-    grayOf[static_cast<std::size_t>(RgbToHsl(v, v, v).l)] = Colour(v, v, v);
+    grayOf[static_cast<std::size_t>(RgbToHsl(v, v, v).l)] = RgbPixel(v, v, v, 9);
   LightnessByLevel byLevel;
   std::vector<Pixel> in;
   std::vector<std::uint8_t> level;
@@ -110,8 +102,7 @@ TEST(HslRowChanger, LevelsReachEveryEntryInEveryVariant) {
     HslRowChanger(HslChange{})
         .RowWithLevels(in.data(), out.data(), static_cast<int>(in.size()), level.data(), byLevel);
     for (std::size_t k = 0; k < in.size(); ++k) {
-      const auto v = static_cast<std::uint8_t>(HslToRgb(0, 0, static_cast<int>(k * 37 % 101)).r);
-      ASSERT_EQ(out[k], (Pixel{v, v, v, 255})) << k;
+      ASSERT_EQ(out[k], GrayPixel(HslToRgb(0, 0, static_cast<int>(k * 37 % 101)).r)) << k;
     }
   });
 }

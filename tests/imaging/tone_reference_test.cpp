@@ -54,13 +54,10 @@ TEST_P(EveryColour, GrayAndLightingMatchTheExtendedPrecisionGrayValue) {
     for (int g = 0; g < 256; ++g)
       for (int bl = 0; bl < 256; ++bl) {
         const int v = GrayValue(r, g, bl);
-        const auto level = [](int y) {
-          return Pixel{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(y),
-                       static_cast<std::uint8_t>(y), 255};
-        };
-        ASSERT_EQ(gray.At(bl, g), level(v)) << r << "," << g << "," << bl;
-        ASSERT_EQ(low.At(bl, g), level(ClampByte(v + 2 * (r - 128)))) << r << "," << g << "," << bl;
-        ASSERT_EQ(high.At(bl, g), level(ClampByte(v + 2 * (127 - r))))
+        ASSERT_EQ(gray.At(bl, g), GrayPixel(v)) << r << "," << g << "," << bl;
+        ASSERT_EQ(low.At(bl, g), GrayPixel(ClampByte(v + 2 * (r - 128))))
+            << r << "," << g << "," << bl;
+        ASSERT_EQ(high.At(bl, g), GrayPixel(ClampByte(v + 2 * (127 - r))))
             << r << "," << g << "," << bl;
       }
   }
