@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 
 #include "data/texture_tiles.h"
 #include "effects/surface/emboss.h"
 #include "effects/surface/stria.h"
 #include "effects/surface/texture.h"
-#include "imaging/numeric.h"
 #include "imaging/tone.h"
 #include "tests/imaging/random_picture.h"
 #include "tests/reference/surface_reference.h"
@@ -16,34 +14,16 @@
 namespace quillane {
 namespace {
 
-Pixel Gray(int v) {
-  const auto g = static_cast<std::uint8_t>(v);
-  return Pixel{g, g, g, 255};
-}
-
-// The relief formula exactly as stated, in place from the top row down.
-Bitmap32 PlainEmboss(Bitmap32 b, int lighting, int depth) {
-  for (int y = 0; y <= b.Height() - depth - 1; ++y)
-    for (int x = 0; x <= b.Width() - depth - 1; ++x) {
-      const Pixel p = b.At(x, y), q = b.At(x + depth, y + depth);
-      const auto v = [&](int pc, int qc) {
-        return std::min(255, std::abs(pc - qc + lighting + 50));
-      };
-      const Extended sum = 0.3_ext * v(p.r, q.r) + 0.59_ext * v(p.g, q.g) + 0.11_ext * v(p.b, q.b);
-      b.At(x, y) = Gray(Round(sum));
-    }
-  return b;
-}
-
-// The formula leaves the rightmost and bottom depth pixels as they were; pictures no larger
-// than depth in either direction come back unchanged.
-TEST(Emboss, MatchesTheFormulaOnRandomPicturesOfEverySize) {
+// The rightmost and bottom depth pixels stay as they were; pictures no larger than depth in
+// either direction come back unchanged. (The fast-path tests take the reference through every
+// vector target at awkward sizes.)
+TEST(Emboss, KeepsTheFarEdgesAndPicturesNoDeeperThanItsDepth) {
   for (int depth = 1; depth <= 5; ++depth)
     for (int lighting : {0, 37, 100, 200})
       for (auto [w, h] :
            {std::pair{41, 13}, {depth, 7}, {7, depth}, {depth + 1, 2}, {1, 1}, {0, 0}}) {
         const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(depth * 1000 + lighting));
-        ASSERT_EQ(emboss(in, lighting, depth), PlainEmboss(in, lighting, depth))
+        ASSERT_EQ(emboss(in, lighting, depth), EmbossReference(in, lighting, depth))
             << depth << " " << lighting << " " << w << "x" << h;
       }
   const Bitmap32 in = RandomPicture(6, 6, 1);
@@ -67,16 +47,16 @@ Bitmap32 PlainStria(const Bitmap32& base, int w, int h, StriaDirection direction
 }
 
 TEST(Stria, StripesStartAtTheFirstColumnOrRow) {
-  const Bitmap32 white(7, 2, Gray(255));
+  const Bitmap32 white(7, 2, GrayPixel(255));
   const Bitmap32 dark = stria(white, 7, 2, StriaDirection::Vertical, 1, 2, 128, 0);
-  for (int x = 0; x < 7; ++x) EXPECT_EQ(dark.At(x, 1), Gray(x % 3 == 0 ? 128 : 255)) << x;
+  for (int x = 0; x < 7; ++x) EXPECT_EQ(dark.At(x, 1), GrayPixel(x % 3 == 0 ? 128 : 255)) << x;
   // Thickness 100 and space 1 leave every 101st column.
   const Bitmap32 wide =
-      stria(Bitmap32(203, 1, Gray(255)), 203, 1, StriaDirection::Vertical, 100, 1, 0, 0);
+      stria(Bitmap32(203, 1, GrayPixel(255)), 203, 1, StriaDirection::Vertical, 100, 1, 0, 0);
   for (int x = 0; x < 203; ++x) EXPECT_EQ(wide.At(x, 0).r, x == 100 || x == 201 ? 255 : 0) << x;
   // A single row is a stripe row.
-  EXPECT_EQ(stria(Bitmap32(3, 1, Gray(255)), 3, 1, StriaDirection::Horizontal, 1, 2, 0, 0),
-            Bitmap32(3, 1, Gray(0)));
+  EXPECT_EQ(stria(Bitmap32(3, 1, GrayPixel(255)), 3, 1, StriaDirection::Horizontal, 1, 2, 0, 0),
+            Bitmap32(3, 1, GrayPixel(0)));
 }
 
 // Transparent base pixels take stripes unblended and gaps as transparent white; a base larger
@@ -103,22 +83,18 @@ TEST(Stria, MatchesTheCompositedLayerOnEveryAlphaAndSize) {
 // One base pixel under one tile pixel of gray t.
 TEST(Texture, MovesTheLightnessByTheTileAndThePressure) {
   const auto under = [](Pixel base, int t, int pressure) {
-    return texture(Bitmap32(1, 1, base), Bitmap32(1, 1, Gray(t)), pressure).At(0, 0);
+    return texture(Bitmap32(1, 1, base), Bitmap32(1, 1, GrayPixel(t)), pressure).At(0, 0);
   };
-  const auto fromHsl = [](int l) {
-    const Rgb c = HslToRgb(0, 0, l);
-    return Pixel{static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
-                 static_cast<std::uint8_t>(c.r), 255};
-  };
+  const auto fromHsl = [](int l) { return GrayPixel(HslToRgb(0, 0, l).r); };
   const Pixel red{100, 100, 200, 255};
   EXPECT_EQ(under(red, 179, 50), (Pixel{101, 101, 201, 255}));  // neutral: the round trip
   EXPECT_EQ(under(red, 230, 50), (Pixel{176, 176, 227, 255}));  // lightness 90: +20
-  EXPECT_EQ(under(Gray(128), 255, 100), Gray(255));             // limited to 100
-  EXPECT_EQ(under(Gray(128), 0, 100), Gray(0));
+  EXPECT_EQ(under(GrayPixel(128), 255, 100), GrayPixel(255));   // limited to 100
+  EXPECT_EQ(under(GrayPixel(128), 0, 100), GrayPixel(0));
   // Pressure 25: shifts of 0.5, 1.5 and -0.5 round half to even.
-  EXPECT_EQ(under(Gray(128), 181, 25), fromHsl(50));
-  EXPECT_EQ(under(Gray(128), 186, 25), fromHsl(52));
-  EXPECT_EQ(under(Gray(128), 176, 25), fromHsl(50));
+  EXPECT_EQ(under(GrayPixel(128), 181, 25), fromHsl(50));
+  EXPECT_EQ(under(GrayPixel(128), 186, 25), fromHsl(52));
+  EXPECT_EQ(under(GrayPixel(128), 176, 25), fromHsl(50));
 }
 
 // Smaller pictures take the tile's top-left part, larger ones repeat it from the corner.
