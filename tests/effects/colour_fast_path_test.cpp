@@ -26,22 +26,26 @@ Bitmap32 Picture(int w, int h, unsigned seed) {
   return b;
 }
 
-// Six filter kinds and six panel layouts, each against its plain form.
-TEST(ColourFastPath, FilterAndPanelEqualThePlainOnes) {
-  ForEachSplit([&] {
-    unsigned seed = 0;
-    for (const auto& [w, h] : kAwkwardSizes) {
-      const Bitmap32 in = Picture(w, h, ++seed);
-      for (int k = 1; k <= 6; ++k) {
-        SCOPED_TRACE(::testing::Message() << w << "x" << h << " kind or layout " << k);
-        ASSERT_EQ(ColorFilter(in, ColorFilterKind(k)), FilterReference(in, ColorFilterKind(k)));
-        ASSERT_EQ(ColorPanel(in, PanelLayout(k)), ColorPanelReference(in, PanelLayout(k)));
-      }
+// The stripe layer built pixel by pixel and composited with DrawOver, as stated: transparent
+// base pixels take stripes unblended and gaps as transparent white, a base larger than the layer
+// keeps its excess, a smaller one is striped where both lie.
+Bitmap32 PlainStria(const Bitmap32& base, int w, int h, StriaDirection direction, int t, int g,
+                    int transparency, std::uint32_t colour) {
+  Bitmap32 layer(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int m = (direction == StriaDirection::Vertical ? x : y) % (t + g);
+      layer.At(x, y) =
+          m < t ? PixelFromColorRef(colour, static_cast<std::uint8_t>(255 - transparency))
+                : Pixel{255, 255, 255, 0};
     }
-  });
+  Bitmap32 out = base;
+  layer.DrawOver(0, 0, out);
+  return out;
 }
 
-TEST(ColourFastPath, StriaEqualsThePlainOne) {
+// Six filter kinds, six panel layouts and stripes, each against its plain form.
+TEST(ColourFastPath, FilterPanelAndStriaEqualThePlainOnes) {
   struct Case {
     StriaDirection direction;
     int thickness, space, transparency;
@@ -52,17 +56,29 @@ TEST(ColourFastPath, StriaEqualsThePlainOne) {
                         {StriaDirection::Vertical, 3, 5, 0, 0x3080FF, 2},
                         {StriaDirection::Horizontal, 2, 1, 200, 0xFFFFFF, 0},
                         {StriaDirection::Horizontal, 1, 1, 255, 0x123456, 1},
-                        {StriaDirection::Vertical, 100, 255, 77, 0x00FF00, -3}};
+                        {StriaDirection::Vertical, 100, 255, 77, 0x00FF00, -3},
+                        {StriaDirection::Horizontal, 3, 2, 1, 0x123456, -1},
+                        {StriaDirection::Vertical, 3, 2, 254, 0x123456, 0}};
   ForEachSplit([&] {
-    unsigned seed = 200;
+    unsigned seed = 0;
     for (const auto& [w, h] : kAwkwardSizes) {
       const Bitmap32 in = Picture(w, h, ++seed);
-      for (const Case& c : cases)
-        ASSERT_EQ(stria(in, w - c.layerShrink, h - c.layerShrink, c.direction, c.thickness, c.space,
-                        c.transparency, c.colour),
-                  StriaReference(in, w - c.layerShrink, h - c.layerShrink, c.direction, c.thickness,
-                                 c.space, c.transparency, c.colour))
-            << w << "x" << h << " thickness " << c.thickness;
+      for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h << " kind or layout " << k);
+        ASSERT_EQ(ColorFilter(in, ColorFilterKind(k)), FilterReference(in, ColorFilterKind(k)));
+        ASSERT_EQ(ColorPanel(in, PanelLayout(k)), ColorPanelReference(in, PanelLayout(k)));
+      }
+      for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h << " thickness " << c.thickness
+                                          << " transparency " << c.transparency);
+        const int lw = w - c.layerShrink, lh = h - c.layerShrink;
+        const Bitmap32 striped =
+            stria(in, lw, lh, c.direction, c.thickness, c.space, c.transparency, c.colour);
+        ASSERT_EQ(striped, StriaReference(in, lw, lh, c.direction, c.thickness, c.space,
+                                          c.transparency, c.colour));
+        ASSERT_EQ(striped, PlainStria(in, lw, lh, c.direction, c.thickness, c.space, c.transparency,
+                                      c.colour));
+      }
     }
   });
 }

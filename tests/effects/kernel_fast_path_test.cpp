@@ -78,17 +78,21 @@ TEST(KernelFastPath, GradientRowsWithHeavierMiddlesEqualThePlainRow) {
   }
 }
 
+// Reliefs of awkward sizes, and pictures of those sizes themselves: the rightmost and bottom
+// depth pixels stay as they were, and pictures no larger than depth either way come back whole.
 TEST(EmbossFastPath, EqualsTheReferenceAtAwkwardSizes) {
   ForEachSplit([] {
     for (const auto& [w, h] : kAwkwardSizes)
       for (int depth : {1, 2, 5})
         // The window's lightings, and beyond them those the byte arithmetic cannot take.
-        for (int lighting : {0, 100, 200, 205, -51, 206}) {
-          const Bitmap32 in = RandomPicture(w + depth, h + depth, static_cast<unsigned>(w + h));
-          ASSERT_EQ(emboss(in, lighting, depth), EmbossReference(in, lighting, depth))
-              << w << "x" << h << " depth " << depth << " " << lighting;
-        }
+        for (int lighting : {0, 100, 200, 205, -51, 206})
+          for (const int grow : {depth, 0}) {
+            const Bitmap32 in = RandomPicture(w + grow, h + grow, static_cast<unsigned>(w + h));
+            ASSERT_EQ(emboss(in, lighting, depth), EmbossReference(in, lighting, depth))
+                << w << "x" << h << " depth " << depth << " " << lighting << " grown " << grow;
+          }
   });
+  EXPECT_TRUE(emboss(Bitmap32(), 100, 1).Empty());
 }
 
 // Every relief byte for lightings across the range the byte arithmetic takes, and the gray

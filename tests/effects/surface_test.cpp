@@ -1,10 +1,7 @@
-// Emboss, texture and stria on small crafted pictures, and against their plain formulas.
+// Texture and stria on small crafted pictures, and against their plain formulas.
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "data/texture_tiles.h"
-#include "effects/surface/emboss.h"
 #include "effects/surface/stria.h"
 #include "effects/surface/texture.h"
 #include "imaging/tone.h"
@@ -13,38 +10,6 @@
 
 namespace quillane {
 namespace {
-
-// The rightmost and bottom depth pixels stay as they were; pictures no larger than depth in
-// either direction come back unchanged. (The fast-path tests take the reference through every
-// vector target at awkward sizes.)
-TEST(Emboss, KeepsTheFarEdgesAndPicturesNoDeeperThanItsDepth) {
-  for (int depth = 1; depth <= 5; ++depth)
-    for (int lighting : {0, 37, 100, 200})
-      for (auto [w, h] :
-           {std::pair{41, 13}, {depth, 7}, {7, depth}, {depth + 1, 2}, {1, 1}, {0, 0}}) {
-        const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(depth * 1000 + lighting));
-        ASSERT_EQ(emboss(in, lighting, depth), EmbossReference(in, lighting, depth))
-            << depth << " " << lighting << " " << w << "x" << h;
-      }
-  const Bitmap32 in = RandomPicture(6, 6, 1);
-  EXPECT_EQ(emboss(in, 100, 3).At(5, 0), in.At(5, 0));
-}
-
-// The stripe layer built pixel by pixel and composited with DrawOver.
-Bitmap32 PlainStria(const Bitmap32& base, int w, int h, StriaDirection direction, int t, int g,
-                    int transparency, std::uint32_t colour) {
-  Bitmap32 layer(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int m = (direction == StriaDirection::Vertical ? x : y) % (t + g);
-      layer.At(x, y) =
-          m < t ? PixelFromColorRef(colour, static_cast<std::uint8_t>(255 - transparency))
-                : Pixel{255, 255, 255, 0};
-    }
-  Bitmap32 out = base;
-  layer.DrawOver(0, 0, out);
-  return out;
-}
 
 TEST(Stria, StripesStartAtTheFirstColumnOrRow) {
   const Bitmap32 white(7, 2, GrayPixel(255));
@@ -57,27 +22,6 @@ TEST(Stria, StripesStartAtTheFirstColumnOrRow) {
   // A single row is a stripe row.
   EXPECT_EQ(stria(Bitmap32(3, 1, GrayPixel(255)), 3, 1, StriaDirection::Horizontal, 1, 2, 0, 0),
             Bitmap32(3, 1, GrayPixel(0)));
-}
-
-// Transparent base pixels take stripes unblended and gaps as transparent white; a base larger
-// than the layer keeps its excess, a smaller one is striped where both lie.
-TEST(Stria, MatchesTheCompositedLayerOnEveryAlphaAndSize) {
-  for (StriaDirection d : {StriaDirection::Vertical, StriaDirection::Horizontal})
-    for (int transparency : {0, 1, 128, 254, 255})
-      for (auto [w, h, lw, lh] : {std::array{29, 17, 29, 17},
-                                  {29, 17, 20, 9},
-                                  {9, 5, 20, 12},
-                                  {1, 6, 1, 6},
-                                  {6, 2, 6, 2},
-                                  {0, 0, 0, 0}}) {
-        Bitmap32 base = RandomPicture(w, h, static_cast<unsigned>(transparency * 7 + w));
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x) base.At(x, y).a = (x + y) % 3 == 0 ? base.At(x, y).a : 255;
-        if (w > 0) base.At(0, 0).a = 0;
-        ASSERT_EQ(stria(base, lw, lh, d, 3, 2, transparency, 0x123456),
-                  PlainStria(base, lw, lh, d, 3, 2, transparency, 0x123456))
-            << static_cast<int>(d) << " " << transparency << " " << w << "x" << h;
-      }
 }
 
 // One base pixel under one tile pixel of gray t.
