@@ -1,8 +1,11 @@
-// The banded kernel and emboss passes on every vector target against their plain references.
+// The kernel filters (realism, and the kernel-and-gradient filter behind pop art and abstract)
+// and emboss: crafted cases, and the banded passes on every vector target against their plain
+// references.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "effects/paint/abstract.h"
 #include "effects/paint/kernel_gradient.h"
@@ -135,6 +138,51 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
     same(200);
     if (HasFatalFailure()) return;
   }
+}
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+const Kernel kDefault{1, 2, 1, 0, 0, 0, -1, -1, -1};
+const Kernel kPopArt{-1, -2, -1, 0, 0, 0, 1, 2, 1};
+TEST(KernelGradient, SmallPicturesRepeatTheirInnerLineInverted) {
+  Bitmap32 twoHigh(4, 2, Pixel{1, 2, 3, 0});
+  for (int x = 0; x < 4; ++x) twoHigh.At(x, 1) = Pixel{10, 20, 30, 40};
+  EXPECT_EQ(PopArt(twoHigh, kPopArt), Bitmap32(4, 2, Pixel{245, 235, 225, 255}));
+  Bitmap32 twoWide(2, 3, Pixel{1, 2, 3, 0});
+  twoWide.At(1, 1) = Pixel{10, 20, 30, 40};
+  EXPECT_EQ(PopArt(twoWide, kPopArt), Bitmap32(2, 3, Pixel{245, 235, 225, 255}));
+  EXPECT_EQ(PopArt(Bitmap32(5, 1, Pixel{1, 2, 3, 4}), kPopArt),
+            Bitmap32(5, 1, Pixel{254, 253, 252, 255}));
+}
+
+// Kernels too heavy for 32-bit sums take the plain loop, whose sums clamp: any channel that is
+// not 0 where the weight is gives 255, drawn black.
+TEST(KernelGradient, SumsBeyondThirtyTwoBitsClamp) {
+  const Kernel opposite{kMax, 0, 0, 0, 0, 0, 0, 0, -kMax};
+  for (Gradient g : {Gradient::LeftMinusRight, Gradient::RightMinusLeftSobel})
+    ASSERT_EQ(KernelGradientFilter(RandomPicture(29, 13, 5), opposite, g),
+              KernelGradientPlain(RandomPicture(29, 13, 5), opposite, g));
+  EXPECT_EQ(PopArt(Bitmap32(3, 3, Pixel{0, 1, 2, 255}), Kernel{kMax, kMax, kMax}),
+            Bitmap32(3, 3, Pixel{255, 0, 0, 255}));
+}
+
+TEST(Realism, SumsBeyondThirtyTwoBitsClamp) {
+  Bitmap32 sparse(3, 3, Pixel{0, 0, 0, 255});
+  sparse.At(0, 0) = Pixel{0, 1, 255, 255};
+  const Kernel heavy{kMax, kMax, kMax, kMax, kMax, kMax, kMax, kMax, kMax};
+  EXPECT_EQ(realism(sparse, heavy).At(1, 1), (Pixel{0, 255, 255, 255}));
+  Kernel negative = heavy;
+  negative[0] = kMin;
+  EXPECT_EQ(realism(sparse, negative).At(1, 1), (Pixel{0, 0, 0, 255}));
+}
+
+// Every caller divides by 1; other divisors take the plain loop, and pictures without an
+// interior come back as they were.
+TEST(Realism, DivisorsAndPicturesWithoutInterior) {
+  const Bitmap32 noise = RandomPicture(37, 11, 99);
+  EXPECT_EQ(Convolve(noise, kDefault, 3), ConvolvePlain(noise, kDefault, 3));
+  for (auto [w, h] : {std::pair{0, 0}, {1, 6}, {6, 1}, {2, 5}, {5, 2}})
+    EXPECT_EQ(realism(RandomPicture(w, h, 99), kDefault), RandomPicture(w, h, 99));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Water colour and Brume on every path they can take (vectors or not, one band or many) against
-// their plain references, on pictures whose sizes leave odd remainders everywhere.
+// Water colour and Brume: their documented cases, and every path they can take (vectors or not,
+// one band or many) against their plain references, on pictures whose sizes leave odd
+// remainders everywhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +84,54 @@ TEST(PaintFastPaths, BrumeDrawsWhatThePlainLoopDraws) {
               << w << "x" << h << " scope " << scope << " " << VectorTargetName(target);
         ASSERT_EQ(fast, plain);
       }
+}
+
+// Every pixel a colour of its own, so a copied pixel tells where it came from; alpha 7.
+Bitmap32 Numbered(int w, int h) {
+  Bitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.At(x, y) = Pixel{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
+                         static_cast<std::uint8_t>(y), 7};
+  return b;
+}
+
+TEST(Brume, TheFirstDrawsAfterStartPickTheKnownPixelsAndTheNextRunGoesOn) {
+  std::uint32_t seed = 0;
+  for (std::uint32_t expected : {0u, 0u, 5u, 1u, 1u, 4u}) EXPECT_EQ(RandomDraw(seed, 6), expected);
+
+  seed = 0;
+  const Bitmap32 source = Numbered(5, 4);
+  const Bitmap32 out = Brume(source, 3, seed);
+  const auto opaque = [](Pixel p) { return Pixel{p.b, p.g, p.r, 255}; };
+  EXPECT_EQ(out.At(1, 1), opaque(source.At(0, 0)));
+  EXPECT_EQ(out.At(2, 1), opaque(source.At(0, 3)));
+  EXPECT_EQ(out.At(3, 1), opaque(source.At(4, 0)));
+  EXPECT_EQ(out.At(4, 0), source.At(4, 0));  // row 0 and column 0 are never written
+  EXPECT_EQ(out.At(0, 2), source.At(0, 2));
+  EXPECT_EQ(seed, RandomJump(0, 2 * 4 * 3));
+  EXPECT_NE(Brume(source, 3, seed), out);
+}
+
+// Bands start their rows' draws by jumping ahead; the jump is the same as stepping.
+TEST(Brume, AJumpAheadIsThatManyDraws) {
+  std::uint32_t stepped = 12345;
+  for (int i = 0; i < 1000; ++i) RandomDraw(stepped, 1);
+  EXPECT_EQ(RandomJump(12345, 1000), stepped);
+}
+
+// The passes' own formulas are checked against the plain ones above; here the frame the
+// whole effect leaves alone, and pictures too small for a 3 x 3 neighbourhood.
+TEST(WaterColor, KeepsTheFrameAndTinyPictures) {
+  const Bitmap32 in = RandomPicture(40, 9, 11);
+  for (int n = 1; n <= 5; ++n) {
+    const Bitmap32 out = WaterColor(in, n);
+    ASSERT_EQ(out, WaterColorReference(in, n)) << n;
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(out.At(x, 8), in.At(x, 8));
+    for (int y = 0; y < 9; ++y) EXPECT_EQ(out.At(0, y), in.At(0, y));
+  }
+  for (auto [w, h] : {std::pair{0, 0}, {1, 6}, {6, 1}, {2, 5}, {5, 2}})
+    EXPECT_EQ(WaterColor(RandomPicture(w, h, 3), 3), RandomPicture(w, h, 3));
 }
 
 }  // namespace
