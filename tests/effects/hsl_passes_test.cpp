@@ -1,5 +1,6 @@
 // HSL adjust, texture and colour pencil in their fast banded passes against the plain
-// conversions, with many bands on small pictures and with the AVX2 variants on and off.
+// conversions, with many bands on small pictures and with the AVX2 variants on and off; and
+// colour pencil's crafted cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,25 @@ TEST(HslPasses, ColourPencilEqualsThePlainSteps) {
       });
     }
   }
+  // Every pressure, each with tables of its own.
+  const Bitmap32 varied = RandomPicture(40, 23, 3, true);
+  for (int p = 0; p <= 89; ++p)
+    ASSERT_EQ(ColorPencil(varied, p), ColorSketchReference(varied, p)) << p;
+  EXPECT_TRUE(ColorPencil(Bitmap32(), 70).Empty());
+}
+
+TEST(ColorPencil, FlatAreasTurnWhiteAndStrongEdgesKeepTheirColour) {
+  const Pixel white{255, 255, 255, 255};
+  EXPECT_EQ(ColorPencil(Bitmap32(6, 5, Pixel{30, 140, 220, 255}), 45), Bitmap32(6, 5, white));
+  // A one-pixel line of (R, G, B) = (200, 100, 100) on black: its edge map is black there, so
+  // it keeps its lightness and comes back through the HSL model as (201, 101, 101).
+  Bitmap32 line(7, 5, Pixel{0, 0, 0, 255});
+  for (int x = 0; x < 7; ++x) line.At(x, 2) = Pixel{100, 100, 200, 255};
+  const Bitmap32 out = ColorPencil(line, 45);
+  EXPECT_EQ(out.At(3, 2), (Pixel{101, 101, 201, 255}));
+  EXPECT_EQ(out.At(3, 0), white);
+  EXPECT_EQ(out.At(3, 1), white);
+  EXPECT_EQ(ColorPencil(line, 0), Bitmap32(7, 5, white));
 }
 
 TEST(HslPasses, TextureEqualsThePlainConversions) {
