@@ -1,5 +1,5 @@
 // Colour filter, colour panel and stria against their plain forms, on sizes that break vector
-// loops, the half- and third-size copies and the bands.
+// loops, the half- and third-size copies and the bands; and stria's crafted cases.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -42,6 +42,19 @@ Bitmap32 PlainStria(const Bitmap32& base, int w, int h, StriaDirection direction
   Bitmap32 out = base;
   layer.DrawOver(0, 0, out);
   return out;
+}
+
+TEST(Stria, StripesStartAtTheFirstColumnOrRow) {
+  const Bitmap32 white(7, 2, GrayPixel(255));
+  const Bitmap32 dark = stria(white, 7, 2, StriaDirection::Vertical, 1, 2, 128, 0);
+  for (int x = 0; x < 7; ++x) EXPECT_EQ(dark.At(x, 1), GrayPixel(x % 3 == 0 ? 128 : 255)) << x;
+  // Thickness 100 and space 1 leave every 101st column.
+  const Bitmap32 wide =
+      stria(Bitmap32(203, 1, GrayPixel(255)), 203, 1, StriaDirection::Vertical, 100, 1, 0, 0);
+  for (int x = 0; x < 203; ++x) EXPECT_EQ(wide.At(x, 0).r, x == 100 || x == 201 ? 255 : 0) << x;
+  // A single row is a stripe row.
+  EXPECT_EQ(stria(Bitmap32(3, 1, GrayPixel(255)), 3, 1, StriaDirection::Horizontal, 1, 2, 0, 0),
+            Bitmap32(3, 1, GrayPixel(0)));
 }
 
 // Six filter kinds, six panel layouts and stripes, each against its plain form.

@@ -1,6 +1,6 @@
 // HSL adjust, texture and colour pencil in their fast banded passes against the plain
 // conversions, with many bands on small pictures and with the AVX2 variants on and off; and
-// colour pencil's crafted cases.
+// the crafted cases of texture and colour pencil.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,11 +54,30 @@ TEST(ColorPencil, FlatAreasTurnWhiteAndStrongEdgesKeepTheirColour) {
   EXPECT_EQ(ColorPencil(line, 0), Bitmap32(7, 5, white));
 }
 
+// One base pixel under one tile pixel of gray t.
+TEST(Texture, MovesTheLightnessByTheTileAndThePressure) {
+  const auto under = [](Pixel base, int t, int pressure) {
+    return texture(Bitmap32(1, 1, base), Bitmap32(1, 1, GrayPixel(t)), pressure).At(0, 0);
+  };
+  const auto fromHsl = [](int l) { return GrayPixel(HslToRgb(0, 0, l).r); };
+  const Pixel red{100, 100, 200, 255};
+  EXPECT_EQ(under(red, 179, 50), (Pixel{101, 101, 201, 255}));  // neutral: the round trip
+  EXPECT_EQ(under(red, 230, 50), (Pixel{176, 176, 227, 255}));  // lightness 90: +20
+  EXPECT_EQ(under(GrayPixel(128), 255, 100), GrayPixel(255));   // limited to 100
+  EXPECT_EQ(under(GrayPixel(128), 0, 100), GrayPixel(0));
+  // Pressure 25: shifts of 0.5, 1.5 and -0.5 round half to even.
+  EXPECT_EQ(under(GrayPixel(128), 181, 25), fromHsl(50));
+  EXPECT_EQ(under(GrayPixel(128), 186, 25), fromHsl(52));
+  EXPECT_EQ(under(GrayPixel(128), 176, 25), fromHsl(50));
+}
+
+// Bases narrower than the 58-pixel tiles take their top-left part, wider ones repeat them.
 TEST(HslPasses, TextureEqualsThePlainConversions) {
+  EXPECT_TRUE(texture(Bitmap32(), TextureTile(1), 50).Empty());
   unsigned seed = 100;
   for (const auto& [w, h] : kAwkwardSizes)
     for (int pressure : {0, 37, 100}) {
-      const Bitmap32 base = Picture(w + 60, h, ++seed);
+      const Bitmap32 base = Picture(pressure == 37 ? w : w + 60, h, ++seed);
       const Bitmap32& tile = TextureTile(static_cast<int>(seed % 15) + 1);
       const Bitmap32 expected = TextureReference(base, tile, pressure);
       ForEachSplit([&] {
