@@ -1,14 +1,19 @@
 // HSL adjust, texture and colour pencil in their fast banded passes against the plain
-// conversions, with many bands on small pictures and with the AVX2 variants on and off; and
-// the crafted cases of texture and colour pencil.
+// conversions, with many bands on small pictures and with the AVX2 variants on and off; the
+// crafted cases of texture and colour pencil; and the formulas of theirs and pen and ink's that
+// are written in extended precision.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "data/texture_tiles.h"
 #include "effects/adjust/hsl_adjust.h"
+#include "effects/mono/pen_and_ink.h"
 #include "effects/paint/color_pencil.h"
 #include "effects/surface/texture.h"
+#include "imaging/numeric.h"
 #include "imaging/tone.h"
 #include "tests/imaging/fast_path_support.h"
 #include "tests/reference/imaging_reference.h"
@@ -107,6 +112,43 @@ TEST(HslPasses, HslAdjustEqualsThePlainConversions) {
           [&] { ASSERT_EQ(HslAdjust(in, hue, s, l), expected) << w << "x" << h << " " << hue; });
     }
   }
+}
+
+// The effects' own formulas written in extended precision, against the native arithmetic
+// where long double is x87's 80-bit format: every colour, level and slider position.
+
+int NativeRound(long double v) {
+  return static_cast<int>(std::rint(v));
+}
+
+class ExtendedEffectFormulas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "long double is not the x87 format here";
+  }
+};
+
+TEST_F(ExtendedEffectFormulas, InkGrayValueOfEveryColour) {
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b)
+        ASSERT_EQ(InkGrayValue(r, g, b),
+                  ClampByte(NativeRound(0.299L * r + 0.587L * g + 0.11L * b)))
+            << r << " " << g << " " << b;
+}
+
+TEST_F(ExtendedEffectFormulas, ColorPencilLightnessAndTextureShiftAtEveryLevel) {
+  for (int e = 0; e <= 100; ++e)
+    for (int l = 0; l <= 100; ++l)
+      ASSERT_EQ(ColorPencilLightness(e, l),
+                NativeRound(static_cast<long double>(e) / 100 * (100 - l)) + l)
+          << e << " " << l;
+  for (int tile = 0; tile <= 100; ++tile)
+    for (int pressure = 0; pressure <= 100; ++pressure)
+      ASSERT_EQ(
+          TextureLightnessShift(tile, pressure),
+          std::clamp(NativeRound(static_cast<long double>(tile - 70) * pressure / 50), -100, 100))
+          << tile << " " << pressure;
 }
 
 }  // namespace
