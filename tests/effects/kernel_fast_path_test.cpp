@@ -72,11 +72,10 @@ TEST(KernelFastPath, GradientRowsWithHeavierMiddlesEqualThePlainRow) {
       pass->Row(in.ScanLine(0), in.ScanLine(1), in.ScanLine(2), w, out.ScanLine(0));
       return out;
     };
-    Bitmap32 plain;
-    {
-      const FastPathVariant variant(std::int64_t{0});
-      plain = run();
-    }
+    const Bitmap32 plain = [&] {
+      const FastPathVariant variant(std::int64_t{0});  // the plain routines
+      return run();
+    }();
     ForEachVectorTarget([&] { ASSERT_EQ(run(), plain) << gradient.middle; });
   }
 }
@@ -112,11 +111,10 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
       }
   };
   const auto same = [&in](int lighting) {
-    Bitmap32 plain;
-    {
-      const FastPathVariant variant(std::int64_t{0});
-      plain = emboss(in, lighting, 1);
-    }
+    const Bitmap32 plain = [&] {
+      const FastPathVariant variant(std::int64_t{0});  // the plain routines
+      return emboss(in, lighting, 1);
+    }();
     ForEachSplit([&] { ASSERT_EQ(emboss(in, lighting, 1), plain) << "lighting " << lighting; });
   };
   fill([](int x, int) { return GrayPixel(x, 0); }, [](int, int j) { return GrayPixel(j, 0); });
