@@ -105,10 +105,20 @@ int EdgeGrayAtCentre(const Bitmap32& in) {
   return GrayValue(p.r, p.g, p.b);
 }
 
-TEST(LineArtFastPath, EqualsThePlainStepsAtAwkwardSizes) {
+// The pencil sketch's tones: contrast at, above and below neutral, and lighting likewise.
+struct Tone {
+  PencilToneMode mode;
+  int contrast;
+  int lighting;
+};
+constexpr Tone kTones[] = {{PencilToneMode::Contrast, 45, 0},  {PencilToneMode::Contrast, 60, 0},
+                           {PencilToneMode::Contrast, 20, 0},  {PencilToneMode::Lighting, 0, 128},
+                           {PencilToneMode::Lighting, 0, 170}, {PencilToneMode::Lighting, 0, 90}};
+
+TEST(MonoFastPaths, EqualThePlainStepsAtAwkwardSizes) {
   ForEachSplit([] {
     unsigned seed = 0;
-    for (const auto& [w, h] : kAwkwardSizes)
+    for (const auto& [w, h] : kAwkwardSizes) {
       for (const Bitmap32& in : {Blotches(w, h, ++seed), RandomPicture(w, h, ++seed, true)}) {
         SCOPED_TRACE(::testing::Message() << w << "x" << h << " seed " << seed);
         const int pressure = EdgeGrayAtCentre(in);
@@ -126,6 +136,13 @@ TEST(LineArtFastPath, EqualsThePlainStepsAtAwkwardSizes) {
           ASSERT_EQ(PenAndInk(in, threshold, colour), PenAndInkReference(in, threshold, colour))
               << "colour " << colour;
       }
+      if (w < 3 || h < 3) continue;  // the pencil sketch takes those without an interior below
+      for (const Bitmap32& in : {SoftPicture(w, h, ++seed), RandomPicture(w, h, ++seed)})
+        for (const Tone& t : kTones)
+          ASSERT_EQ(PencilSketch(in, t.mode, t.contrast, t.lighting),
+                    PencilSketchReference(in, t.mode, t.contrast, t.lighting))
+              << w << "x" << h << " lighting " << t.lighting << " contrast " << t.contrast;
+    }
   });
   const Bitmap32 none;
   EXPECT_EQ(PenSketch(none, 9), PenSketchReference(none, 9));
@@ -143,9 +160,7 @@ TEST(LineArtFastPath, InkThresholdIsTheExtendedGrayNextToEveryHalf) {
     for (int g = 0; g < 256; ++g)
       for (int b = 0; b < 256; ++b) {
         const int rest = (299 * r + 587 * g + 110 * b) % 1000;
-        if (rest >= 499 && rest <= 501)
-          row.push_back(Pixel{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
-                              static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(r ^ b)});
+        if (rest >= 499 && rest <= 501) row.push_back(RgbPixel(r, g, b, r ^ b));
       }
   std::vector<std::uint8_t> gray(row.size()), cells(row.size());
   for (std::size_t i = 0; i < row.size(); ++i) gray[i] = InkGrayValue(row[i].r, row[i].g, row[i].b);
@@ -154,29 +169,6 @@ TEST(LineArtFastPath, InkThresholdIsTheExtendedGrayNextToEveryHalf) {
       InkThresholdCells(row.data(), static_cast<int>(row.size()), t, cells.data());
       for (std::size_t i = 0; i < row.size(); ++i)
         ASSERT_EQ(cells[i], gray[i] > t ? 0xFF : 0) << "threshold " << t << " pixel " << i;
-    }
-  });
-}
-
-struct Tone {
-  PencilToneMode mode;
-  int contrast;
-  int lighting;
-};
-constexpr Tone kTones[] = {{PencilToneMode::Contrast, 45, 0},  {PencilToneMode::Contrast, 60, 0},
-                           {PencilToneMode::Contrast, 20, 0},  {PencilToneMode::Lighting, 0, 128},
-                           {PencilToneMode::Lighting, 0, 170}, {PencilToneMode::Lighting, 0, 90}};
-
-TEST(PencilFastPath, EqualsThePlainSketchAtAwkwardSizes) {
-  ForEachSplit([] {
-    unsigned seed = 0;
-    for (const auto& [w, h] : kAwkwardSizes) {
-      if (w < 3 || h < 3) continue;  // the next test takes those without an interior
-      for (const Bitmap32& in : {SoftPicture(w, h, ++seed), RandomPicture(w, h, ++seed)})
-        for (const Tone& t : kTones)
-          ASSERT_EQ(PencilSketch(in, t.mode, t.contrast, t.lighting),
-                    PencilSketchReference(in, t.mode, t.contrast, t.lighting))
-              << w << "x" << h << " lighting " << t.lighting << " contrast " << t.contrast;
     }
   });
 }

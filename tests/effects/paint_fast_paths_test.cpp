@@ -26,15 +26,21 @@ std::vector<std::pair<std::int64_t, RowSplit>> Paths() {
 const std::pair<int, int> kSizes[] = {{1, 1},  {1, 9},  {9, 1},  {3, 3},  {4, 3},   {11, 5},
                                       {9, 13}, {17, 4}, {34, 6}, {45, 2}, {4101, 5}};
 
-TEST(PaintFastPaths, WaterColorGivesTheReferenceBytes) {
+TEST(PaintFastPaths, WaterColorAndBrumeGiveTheReferenceBytes) {
   for (const auto& [target, split] : Paths())
     for (auto [w, h] : kSizes) {
       const FastPathVariant variant(target, split);
+      SCOPED_TRACE(::testing::Message() << w << "x" << h << " " << VectorTargetName(target));
       const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(w * 31 + h));
       for (int cycles : {1, 2, 5}) {
         if (w > 100 && cycles == 5) continue;
-        ASSERT_EQ(WaterColor(in, cycles), WaterColorReference(in, cycles))
-            << w << "x" << h << " cycles " << cycles << " " << VectorTargetName(target);
+        ASSERT_EQ(WaterColor(in, cycles), WaterColorReference(in, cycles)) << "cycles " << cycles;
+      }
+      for (int scope : {1, 3, 10}) {
+        std::uint32_t fast = 0xDEADBEEF, plain = 0xDEADBEEF;
+        for (int run = 0; run < 2; ++run)  // the second run goes on from the first one's seed
+          ASSERT_EQ(Brume(in, scope, fast), BrumeReference(in, scope, plain)) << "scope " << scope;
+        ASSERT_EQ(fast, plain);
       }
     }
 }
@@ -70,20 +76,6 @@ TEST(PaintFastPaths, EachPassGivesItsFormulaAndLeavesTheFrame) {
           }
         }
     }
-}
-
-TEST(PaintFastPaths, BrumeDrawsWhatThePlainLoopDraws) {
-  for (const auto& [target, split] : Paths())
-    for (auto [w, h] : kSizes)
-      for (int scope : {1, 3, 10}) {
-        const FastPathVariant variant(target, split);
-        const Bitmap32 in = RandomPicture(w, h, static_cast<unsigned>(w + h));
-        std::uint32_t fast = 0xDEADBEEF, plain = 0xDEADBEEF;
-        for (int run = 0; run < 2; ++run)  // the second run goes on from the first one's seed
-          ASSERT_EQ(Brume(in, scope, fast), BrumeReference(in, scope, plain))
-              << w << "x" << h << " scope " << scope << " " << VectorTargetName(target);
-        ASSERT_EQ(fast, plain);
-      }
 }
 
 // Every pixel a colour of its own, so a copied pixel tells where it came from; alpha 7.
