@@ -69,14 +69,12 @@ TEST(ColorPanel, Panel3x3TilesAThirdSizeCopyWithAlphaZero) {
     EXPECT_TRUE(ColorPanel(RandomPicture(w, h, 1), PanelLayout::Panel3x3).Empty());
   // One source pixel per tile: every tile's own tint.
   const Bitmap32 tiles = ColorPanel(Bitmap32(3, 3, RgbPixel(100, 30, 200)), PanelLayout::Panel3x3);
-  const Pixel expected[9] = {RgbPixel(255, 30, 200), RgbPixel(0, 150, 80),   RgbPixel(100, 30, 255),
-                             RgbPixel(20, 90, 255),  RgbPixel(220, 90, 200), RgbPixel(255, 30, 255),
-                             RgbPixel(180, 0, 255),  RgbPixel(0, 110, 255),  RgbPixel(180, 110, 0)};
-  for (int i = 0; i < 9; ++i) {
-    Pixel p = expected[i];
-    p.a = 0;
-    EXPECT_EQ(tiles.At(i % 3, i / 3), p) << i;
-  }
+  // Alpha 0 throughout.
+  const Pixel expected[9] = {
+      RgbPixel(255, 30, 200, 0), RgbPixel(0, 150, 80, 0),   RgbPixel(100, 30, 255, 0),
+      RgbPixel(20, 90, 255, 0),  RgbPixel(220, 90, 200, 0), RgbPixel(255, 30, 255, 0),
+      RgbPixel(180, 0, 255, 0),  RgbPixel(0, 110, 255, 0),  RgbPixel(180, 110, 0, 0)};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(tiles.At(i % 3, i / 3), expected[i]) << i;
 }
 
 // The zone layouts as stated, pixel by pixel in extended precision.
@@ -133,18 +131,16 @@ TEST(ColorFilter, GrayThenTheFilterChannelsAtFull) {
     ColorFilterKind kind;
     Pixel in, out;
   } const cases[] = {
-      {ColorFilterKind::Red, RgbPixel(0, 0, 0), RgbPixel(255, 0, 0)},
-      {ColorFilterKind::Red, RgbPixel(10, 20, 30), RgbPixel(255, 18, 18)},
-      {ColorFilterKind::Yellow, RgbPixel(128, 128, 128), RgbPixel(255, 255, 128)},
-      {ColorFilterKind::Cyan, RgbPixel(5, 0, 0), RgbPixel(2, 255, 255)},  // Round(1.5) = 2
-      {ColorFilterKind::Purple, RgbPixel(0, 100, 0), RgbPixel(255, 59, 255)},
-      {ColorFilterKind::Blue, RgbPixel(0, 0, 100), RgbPixel(11, 11, 255)},
+      {ColorFilterKind::Red, RgbPixel(0, 0, 0, 0), RgbPixel(255, 0, 0)},
+      {ColorFilterKind::Red, RgbPixel(10, 20, 30, 0), RgbPixel(255, 18, 18)},
+      {ColorFilterKind::Yellow, RgbPixel(128, 128, 128, 0), RgbPixel(255, 255, 128)},
+      {ColorFilterKind::Cyan, RgbPixel(5, 0, 0, 0), RgbPixel(2, 255, 255)},  // Round(1.5) = 2
+      {ColorFilterKind::Purple, RgbPixel(0, 100, 0, 0), RgbPixel(255, 59, 255)},
+      {ColorFilterKind::Blue, RgbPixel(0, 0, 100, 0), RgbPixel(11, 11, 255)},
   };
-  for (const Case& c : cases) {
-    Pixel in = c.in;
-    in.a = 0;
-    EXPECT_EQ(ColorFilter(Bitmap32(1, 1, in), c.kind).At(0, 0), c.out) << static_cast<int>(c.kind);
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(ColorFilter(Bitmap32(1, 1, c.in), c.kind).At(0, 0), c.out)
+        << static_cast<int>(c.kind);
   EXPECT_TRUE(ColorFilter(Bitmap32(), ColorFilterKind::Red).Empty());
 }
 

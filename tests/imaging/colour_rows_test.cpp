@@ -37,15 +37,11 @@ TEST(GrayRow, EveryColourHasItsGrayValue) {
   ForEachVectorTarget([&] {
     for (int r = 0; r < 256; ++r) {
       for (int i = 0; i < 65536; ++i)
-        in[static_cast<std::size_t>(i)] =
-            Pixel{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
-                  static_cast<std::uint8_t>(r), 0};
+        in[static_cast<std::size_t>(i)] = RgbPixel(r, i >> 8, i & 0xFF, 0);
       GrayRowInto(in.data(), out.data(), 65536, 0);
-      for (int i = 0; i < 65536; ++i) {
-        const std::uint8_t v = GrayValue(r, i >> 8, i & 0xFF);
-        ASSERT_EQ(out[static_cast<std::size_t>(i)], (Pixel{v, v, v, 255}))
+      for (int i = 0; i < 65536; ++i)
+        ASSERT_EQ(out[static_cast<std::size_t>(i)], GrayPixel(GrayValue(r, i >> 8, i & 0xFF)))
             << "r " << r << " g " << (i >> 8) << " b " << (i & 0xFF);
-      }
     }
   });
 }
