@@ -128,10 +128,7 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
         [](int, int) {
           return Pixel{5, 5, 5, 0};
         },
-        [r](int b, int g) {
-          return Pixel{static_cast<std::uint8_t>(255 - b), static_cast<std::uint8_t>(255 - g),
-                       static_cast<std::uint8_t>(255 - r), 0};
-        });
+        [r](int b, int g) { return RgbPixel(255 - r, 255 - g, 255 - b, 0); });
     SCOPED_TRACE(::testing::Message() << "red " << r);
     same(200);
     if (HasFatalFailure()) return;

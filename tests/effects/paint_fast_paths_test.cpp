@@ -82,9 +82,7 @@ TEST(PaintFastPaths, EachPassGivesItsFormulaAndLeavesTheFrame) {
 Bitmap32 Numbered(int w, int h) {
   Bitmap32 b(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      b.At(x, y) = Pixel{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
-                         static_cast<std::uint8_t>(y), 7};
+    for (int x = 0; x < w; ++x) b.At(x, y) = RgbPixel(y, x >> 8, x, 7);
   return b;
 }
 

@@ -201,8 +201,7 @@ TEST(ResampleNearest, EveryTargetPixelFollowsTheRule) {
     ASSERT_EQ(b.Height(), nh);
     for (int y = 0; y < nh; ++y)
       for (int x = 0; x < nw; ++x)
-        ASSERT_EQ(b.At(x, y), (Pixel{static_cast<std::uint8_t>(x * w / nw),
-                                     static_cast<std::uint8_t>(y * h / nh), 7, 255}))
+        ASSERT_EQ(b.At(x, y), RgbPixel(7, y * h / nh, x * w / nw))
             << static_cast<double>(hf) << " " << static_cast<double>(wf) << " at " << x << "," << y;
   }
 }

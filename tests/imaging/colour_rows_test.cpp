@@ -25,8 +25,7 @@ std::vector<Pixel> Pixels(int n, unsigned seed) {
   for (Pixel& q : p) {
     const std::uint32_t v = rng();
     const std::uint8_t alphas[4] = {0, 255, 255, static_cast<std::uint8_t>(v >> 24)};
-    q = Pixel{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-              static_cast<std::uint8_t>(v >> 16), alphas[rng() % 4]};
+    q = RgbPixel(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF, alphas[rng() % 4]);
   }
   return p;
 }

@@ -14,8 +14,7 @@ namespace quillane {
 namespace {
 
 Pixel Inverted(Pixel p) {
-  return Pixel{static_cast<std::uint8_t>(255 - p.b), static_cast<std::uint8_t>(255 - p.g),
-               static_cast<std::uint8_t>(255 - p.r), p.a};
+  return RgbPixel(255 - p.r, 255 - p.g, 255 - p.b, p.a);
 }
 
 Bitmap32 Sobel(Bitmap32 b) {

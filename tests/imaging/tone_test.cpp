@@ -90,9 +90,7 @@ TEST(ConvertToGray, WeightsAndAlpha) {
 Bitmap32 AllGreenBlue(int red) {
   Bitmap32 b(256, 256);
   for (int g = 0; g < 256; ++g)
-    for (int bl = 0; bl < 256; ++bl)
-      b.At(bl, g) = Pixel{static_cast<std::uint8_t>(bl), static_cast<std::uint8_t>(g),
-                          static_cast<std::uint8_t>(red), 3};
+    for (int bl = 0; bl < 256; ++bl) b.At(bl, g) = RgbPixel(red, g, bl, 3);
   return b;
 }
 
