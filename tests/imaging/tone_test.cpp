@@ -94,18 +94,13 @@ Bitmap32 AllGreenBlue(int red) {
   return b;
 }
 
-class EveryColour : public ::testing::TestWithParam<int> {
- protected:
-  static constexpr int kReds = 32;
-  int FirstRed() const { return GetParam(); }
-  int EndRed() const { return GetParam() + kReds; }
-};
+class EveryColour : public ::testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(RedLevels, EveryColour, ::testing::Range(0, 256, 32));
 
 // Across the shards every lighting position meets a whole red level: position r and its mirror
 // 255 - r, which between them clamp both ways.
 TEST_P(EveryColour, GrayAndLightingMatchTheExtendedPrecisionGrayValue) {
-  for (int r = FirstRed(); r < EndRed(); ++r) {
+  for (int r = GetParam(); r < GetParam() + 32; ++r) {
     const Bitmap32 in = AllGreenBlue(r);
     Bitmap32 gray = in;
     ConvertToGray(gray);
