@@ -1,8 +1,11 @@
-// The banded kernel and emboss passes on every vector target against their plain references.
+// The kernel filters (realism, and the kernel-and-gradient filter behind pop art and abstract)
+// and emboss: crafted cases, and the banded passes on every vector target against their plain
+// references.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "effects/paint/abstract.h"
 #include "effects/paint/kernel_gradient.h"
@@ -69,26 +72,29 @@ TEST(KernelFastPath, GradientRowsWithHeavierMiddlesEqualThePlainRow) {
       pass->Row(in.ScanLine(0), in.ScanLine(1), in.ScanLine(2), w, out.ScanLine(0));
       return out;
     };
-    Bitmap32 plain;
-    {
-      const FastPathVariant variant(std::int64_t{0});
-      plain = run();
-    }
+    const Bitmap32 plain = [&] {
+      const FastPathVariant variant(std::int64_t{0});  // the plain routines
+      return run();
+    }();
     ForEachVectorTarget([&] { ASSERT_EQ(run(), plain) << gradient.middle; });
   }
 }
 
+// Reliefs of awkward sizes, and pictures of those sizes themselves: the rightmost and bottom
+// depth pixels stay as they were, and pictures no larger than depth either way come back whole.
 TEST(EmbossFastPath, EqualsTheReferenceAtAwkwardSizes) {
   ForEachSplit([] {
     for (const auto& [w, h] : kAwkwardSizes)
       for (int depth : {1, 2, 5})
         // The window's lightings, and beyond them those the byte arithmetic cannot take.
-        for (int lighting : {0, 100, 200, 205, -51, 206}) {
-          const Bitmap32 in = RandomPicture(w + depth, h + depth, static_cast<unsigned>(w + h));
-          ASSERT_EQ(emboss(in, lighting, depth), EmbossReference(in, lighting, depth))
-              << w << "x" << h << " depth " << depth << " " << lighting;
-        }
+        for (int lighting : {0, 100, 200, 205, -51, 206})
+          for (const int grow : {depth, 0}) {
+            const Bitmap32 in = RandomPicture(w + grow, h + grow, static_cast<unsigned>(w + h));
+            ASSERT_EQ(emboss(in, lighting, depth), EmbossReference(in, lighting, depth))
+                << w << "x" << h << " depth " << depth << " " << lighting << " grown " << grow;
+          }
   });
+  EXPECT_TRUE(emboss(Bitmap32(), 100, 1).Empty());
 }
 
 // Every relief byte for lightings across the range the byte arithmetic takes, and the gray
@@ -105,18 +111,13 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
       }
   };
   const auto same = [&in](int lighting) {
-    Bitmap32 plain;
-    {
-      const FastPathVariant variant(std::int64_t{0});
-      plain = emboss(in, lighting, 1);
-    }
+    const Bitmap32 plain = [&] {
+      const FastPathVariant variant(std::int64_t{0});  // the plain routines
+      return emboss(in, lighting, 1);
+    }();
     ForEachSplit([&] { ASSERT_EQ(emboss(in, lighting, 1), plain) << "lighting " << lighting; });
   };
-  const auto gray = [](int v) {
-    const auto g = static_cast<std::uint8_t>(v);
-    return Pixel{g, g, g, 0};
-  };
-  fill([&](int x, int) { return gray(x); }, [&](int, int j) { return gray(j); });
+  fill([](int x, int) { return GrayPixel(x, 0); }, [](int, int j) { return GrayPixel(j, 0); });
   for (int lighting : {-50, -49, 0, 77, 100, 200, 204, 205}) {
     same(lighting);
     if (HasFatalFailure()) return;
@@ -127,14 +128,56 @@ TEST(EmbossFastPath, EveryReliefByteAndEveryGrayValueAsThePlainVariant) {
         [](int, int) {
           return Pixel{5, 5, 5, 0};
         },
-        [r](int b, int g) {
-          return Pixel{static_cast<std::uint8_t>(255 - b), static_cast<std::uint8_t>(255 - g),
-                       static_cast<std::uint8_t>(255 - r), 0};
-        });
+        [r](int b, int g) { return RgbPixel(255 - r, 255 - g, 255 - b, 0); });
     SCOPED_TRACE(::testing::Message() << "red " << r);
     same(200);
     if (HasFatalFailure()) return;
   }
+}
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+const Kernel kDefault{1, 2, 1, 0, 0, 0, -1, -1, -1};
+const Kernel kPopArt{-1, -2, -1, 0, 0, 0, 1, 2, 1};
+TEST(KernelGradient, SmallPicturesRepeatTheirInnerLineInverted) {
+  Bitmap32 twoHigh(4, 2, Pixel{1, 2, 3, 0});
+  for (int x = 0; x < 4; ++x) twoHigh.At(x, 1) = Pixel{10, 20, 30, 40};
+  EXPECT_EQ(PopArt(twoHigh, kPopArt), Bitmap32(4, 2, Pixel{245, 235, 225, 255}));
+  Bitmap32 twoWide(2, 3, Pixel{1, 2, 3, 0});
+  twoWide.At(1, 1) = Pixel{10, 20, 30, 40};
+  EXPECT_EQ(PopArt(twoWide, kPopArt), Bitmap32(2, 3, Pixel{245, 235, 225, 255}));
+  EXPECT_EQ(PopArt(Bitmap32(5, 1, Pixel{1, 2, 3, 4}), kPopArt),
+            Bitmap32(5, 1, Pixel{254, 253, 252, 255}));
+}
+
+// Kernels too heavy for 32-bit sums take the plain loop, whose sums clamp: any channel that is
+// not 0 where the weight is gives 255, drawn black.
+TEST(KernelGradient, SumsBeyondThirtyTwoBitsClamp) {
+  const Kernel opposite{kMax, 0, 0, 0, 0, 0, 0, 0, -kMax};
+  for (Gradient g : {Gradient::LeftMinusRight, Gradient::RightMinusLeftSobel})
+    ASSERT_EQ(KernelGradientFilter(RandomPicture(29, 13, 5), opposite, g),
+              KernelGradientPlain(RandomPicture(29, 13, 5), opposite, g));
+  EXPECT_EQ(PopArt(Bitmap32(3, 3, Pixel{0, 1, 2, 255}), Kernel{kMax, kMax, kMax}),
+            Bitmap32(3, 3, Pixel{255, 0, 0, 255}));
+}
+
+TEST(Realism, SumsBeyondThirtyTwoBitsClamp) {
+  Bitmap32 sparse(3, 3, Pixel{0, 0, 0, 255});
+  sparse.At(0, 0) = Pixel{0, 1, 255, 255};
+  const Kernel heavy{kMax, kMax, kMax, kMax, kMax, kMax, kMax, kMax, kMax};
+  EXPECT_EQ(realism(sparse, heavy).At(1, 1), (Pixel{0, 255, 255, 255}));
+  Kernel negative = heavy;
+  negative[0] = kMin;
+  EXPECT_EQ(realism(sparse, negative).At(1, 1), (Pixel{0, 0, 0, 255}));
+}
+
+// Every caller divides by 1; other divisors take the plain loop, and pictures without an
+// interior come back as they were.
+TEST(Realism, DivisorsAndPicturesWithoutInterior) {
+  const Bitmap32 noise = RandomPicture(37, 11, 99);
+  EXPECT_EQ(Convolve(noise, kDefault, 3), ConvolvePlain(noise, kDefault, 3));
+  for (auto [w, h] : {std::pair{0, 0}, {1, 6}, {6, 1}, {2, 5}, {5, 2}})
+    EXPECT_EQ(realism(RandomPicture(w, h, 99), kDefault), RandomPicture(w, h, 99));
 }
 
 }  // namespace

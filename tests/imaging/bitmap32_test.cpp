@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "imaging/numeric.h"
+#include "imaging/picture_memory.h"
+#include "tests/imaging/random_picture.h"
 
 namespace quillane {
 namespace {
@@ -130,20 +132,11 @@ void ExpectPlacement(int ow, int oh, int x, int y) {
 
 TEST(DrawOver, ClipsAtEverySide) {
   // {width, height, x, y}: inside, over each corner, larger than the target on every side, just
-  // off each edge, far away (no overflow), and an empty overlay.
-  const int cases[][4] = {{3, 3, 1, 1},
-                          {3, 3, -1, -2},
-                          {3, 3, 4, 3},
-                          {3, 3, -2, 3},
-                          {3, 3, 5, -1},
-                          {10, 9, -2, -3},
-                          {3, 3, -3, 0},
-                          {3, 3, 6, 0},
-                          {3, 3, 0, -3},
-                          {3, 3, 0, 5},
-                          {3, 3, INT_MAX, INT_MAX},
-                          {3, 3, INT_MIN, INT_MIN},
-                          {0, 0, 0, 0}};
+  // off each edge, and an empty overlay; then far away (no overflow).
+  const int cases[][4] = {{3, 3, 1, 1},  {3, 3, -1, -2},  {3, 3, 4, 3},  {3, 3, -2, 3},
+                          {3, 3, 5, -1}, {10, 9, -2, -3}, {3, 3, -3, 0}, {3, 3, 6, 0},
+                          {3, 3, 0, -3}, {3, 3, 0, 5},    {0, 0, 0, 0}};
+  for (const int far : {INT_MAX, INT_MIN}) ExpectPlacement(3, 3, far, far);
   for (const auto& c : cases) ExpectPlacement(c[0], c[1], c[2], c[3]);
   // An empty target stays empty.
   Bitmap32 target;
@@ -179,12 +172,6 @@ TEST(ResampleNearest, ARequestBeyondTheSizeLimitLeavesThePicture) {
 
 // Worked by hand: target column x copies source column floor(x * W / W'), row y likewise.
 TEST(ResampleNearest, EachTargetPixelCopiesTheSourcePixelItsPositionFallsIn) {
-  // Two columns to five: the targets start 0, 0.4, 0.8, 1.2 and 1.6 source columns in.
-  Bitmap32 pair = Numbered(2, 1);
-  ResampleNearest(pair, 1.0, 2.5);
-  ASSERT_EQ(pair.Width(), 5);
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(pair.At(x, 0).b, x < 3 ? 0 : 1) << x;
-
   // The image size dialog's example: 521 by 346 to 400 wide with the aspect held is 399 by 266
   // (the factors are double quotients, 400 / 521 rounded downward).
   Bitmap32 photo = Numbered(521, 346);
@@ -200,8 +187,8 @@ TEST(ResampleNearest, EachTargetPixelCopiesTheSourcePixelItsPositionFallsIn) {
   }
 }
 
-// The same rule for every pixel at other factors: unit, growing, shrinking, mixed, and two
-// columns of 101.
+// The same rule for every pixel at other factors: unit, growing (by fractions too), shrinking,
+// mixed, and two columns of 101.
 TEST(ResampleNearest, EveryTargetPixelFollowsTheRule) {
   const Extended factors[][2] = {
       {1, 1}, {2, 2}, {0.5_ext, 0.5_ext}, {1.37_ext, 0.73_ext}, {0.3_ext, 2.49_ext}, {1, 0.02_ext}};
@@ -214,10 +201,54 @@ TEST(ResampleNearest, EveryTargetPixelFollowsTheRule) {
     ASSERT_EQ(b.Height(), nh);
     for (int y = 0; y < nh; ++y)
       for (int x = 0; x < nw; ++x)
-        ASSERT_EQ(b.At(x, y), (Pixel{static_cast<std::uint8_t>(x * w / nw),
-                                     static_cast<std::uint8_t>(y * h / nh), 7, 255}))
+        ASSERT_EQ(b.At(x, y), RgbPixel(7, y * h / nh, x * w / nw))
             << static_cast<double>(hf) << " " << static_cast<double>(wf) << " at " << x << "," << y;
   }
+}
+
+// Pictures in kept picture memory: copies, moves and the reuse of freed blocks.
+TEST(PictureMemory, CopiesAndMovesBetweenSizes) {
+  // Sizes on either side of the block threshold (1 MiB = 262144 pixels).
+  const std::pair<int, int> sizes[] = {{0, 0}, {1, 1}, {3, 2}, {512, 512}, {700, 400}};
+  for (const auto& [fw, fh] : sizes)
+    for (const auto& [tw, th] : sizes) {
+      const Bitmap32 from = RandomPicture(fw, fh, 1);
+      Bitmap32 to = RandomPicture(tw, th, 2);
+      to = from;
+      EXPECT_EQ(to, from) << fw << "x" << fh << " over " << tw << "x" << th;
+      Bitmap32 moved = std::move(to);
+      EXPECT_EQ(moved, from);
+      EXPECT_TRUE(to.Empty());
+      EXPECT_EQ(to.Height(), 0);
+      moved = moved;  // NOLINT: assignment to itself keeps the picture
+      EXPECT_EQ(moved, from);
+    }
+}
+
+TEST(PictureMemory, FreedBlocksServeTheNextPictureOfTheirSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer every picture comes from the checked heap";
+#endif
+  SetUpPictureMemory();
+  ReleasePictureMemory();
+  const Pixel* first = nullptr;
+  {
+    const Bitmap32 picture(2000, 1000, Pixel{1, 2, 3, 4});
+    first = picture.Data();
+  }
+  EXPECT_GE(KeptPictureBytes(), 2000u * 1000 * 4);
+  {
+    const Bitmap32 again = Bitmap32::ForOverwrite(2000, 1000);
+    EXPECT_EQ(again.Data(), first);
+    EXPECT_EQ(KeptPictureBytes(), 0u);
+  }
+  // A cleared picture is cleared even in a block that held another picture.
+  const Bitmap32 cleared(2000, 1000);
+  EXPECT_EQ(cleared.Data(), first);
+  EXPECT_EQ(cleared.At(1999, 999), Pixel{});
+  { const Bitmap32 other(1000, 1000); }
+  ReleasePictureMemory(2000u * 1000 * 4);
+  EXPECT_EQ(KeptPictureBytes(), 0u);
 }
 
 }  // namespace

@@ -54,17 +54,10 @@ long double Native(const Extended& v) {
 Extended RandomOperand(std::mt19937_64& random) {
   const std::uint64_t bits = random();
   std::uint64_t significand = random() | std::uint64_t{1} << 63;
-  switch (bits & 3) {
-    case 0:
-      break;
-    case 1:
-      significand &= ~std::uint64_t{0} << (bits >> 8) % 64;
-      break;
-    case 2:
-      return Extended(static_cast<std::int64_t>(random() % 100000) - 50000);
-    default:
-      significand = (std::uint64_t{1} << 63) | (std::uint64_t{1} << (bits >> 8) % 63);
-  }
+  if ((bits & 3) == 2) return Extended(static_cast<std::int64_t>(random() % 100000) - 50000);
+  if ((bits & 3) == 1) significand &= ~std::uint64_t{0} << (bits >> 8) % 64;
+  if ((bits & 3) == 3)
+    significand = (std::uint64_t{1} << 63) | (std::uint64_t{1} << (bits >> 8) % 63);
   const int exponent = static_cast<int>((bits >> 16) % 160) - 144;
   return Extended::FromParts(((bits >> 40) & 1) != 0, exponent, significand);
 }
@@ -104,11 +97,10 @@ TEST(Extended, DecimalConstantsAndQuotientByZero) {
     Extended value;
     std::uint64_t significand;
     int exponent;
-  } cases[] = {{0.3_ext, 0x999999999999999Aull, -65},
-               {0.59_ext, 0x970A3D70A3D70A3Dull, -64},
-               {0.11_ext, 0xE147AE147AE147AEull, -67},
-               {4.25_ext, 0x8800000000000000ull, -61},
-               {0.8_ext, 0xCCCCCCCCCCCCCCCDull, -64}};
+  } cases[] = {{0.3_ext, 0x999999999999999Aull, -65},  {0.59_ext, 0x970A3D70A3D70A3Dull, -64},
+               {0.11_ext, 0xE147AE147AE147AEull, -67}, {4.25_ext, 0x8800000000000000ull, -61},
+               {0.8_ext, 0xCCCCCCCCCCCCCCCDull, -64},  {0.299_ext, 0x9916872B020C49BAull, -65},
+               {0.587_ext, 0x9645A1CAC083126Full, -64}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.value.Significand(), c.significand);
     EXPECT_EQ(c.value.Exponent(), c.exponent);
@@ -117,13 +109,6 @@ TEST(Extended, DecimalConstantsAndQuotientByZero) {
   EXPECT_FALSE(Extended(1) / 0 >= 1);
   EXPECT_FALSE(Sqrt(Extended(-4)).IsFinite());
   EXPECT_EQ(Sqrt(Extended(1) * (1ll << 62)), Extended(1ll << 31));
-  if (kNativeIsX87) {
-    EXPECT_TRUE(SameBits(0.3_ext, 0.3L));
-    EXPECT_TRUE(SameBits(0.59_ext, 0.59L));
-    EXPECT_TRUE(SameBits(0.11_ext, 0.11L));
-    EXPECT_TRUE(SameBits(0.299_ext, 0.299L));
-    EXPECT_TRUE(SameBits(0.587_ext, 0.587L));
-  }
 }
 
 int NativeRound(long double v) {
@@ -173,9 +158,7 @@ TEST(ExtendedFormulas, RgbToHslOfEveryColour) {
     for (int g = 0; g < 256; ++g)
       for (int b = 0; b < 256; ++b) {
         const Hsl want = NativeRgbToHsl(r, g, b);
-        const Hsl got = RgbToHsl(r, g, b);
-        ASSERT_TRUE(got.h == want.h && got.s == want.s && got.l == want.l)
-            << r << " " << g << " " << b;
+        ASSERT_EQ(RgbToHsl(r, g, b), want) << r << " " << g << " " << b;
         if (r != g || g != b) {
           ASSERT_EQ(hsl_halves::FloatingHueSaturation(r, g, b), want.h * 101 + want.s)
               << r << " " << g << " " << b;
@@ -186,15 +169,13 @@ TEST(ExtendedFormulas, RgbToHslOfEveryColour) {
 TEST(ExtendedFormulas, HslToRgbOfEveryHueSaturationAndLightness) {
   REQUIRE_X87();
   for (int h = 0; h < 360; ++h) {
-    int pure[3];
-    const int steps[6] = {h, h - 60, h - 120, h - 180, h - 240, h - 300};
-    const int sextant =
-        h <= 60 ? 0 : (h <= 120 ? 1 : (h <= 180 ? 2 : (h <= 240 ? 3 : (h <= 300 ? 4 : 5))));
-    const int up = NativeRound(steps[sextant] * 4.25L);
-    const int down = NativeRound(255 - steps[sextant] * 4.25L);
+    // Sextants end at 60, 120 ... 300 inclusive; the step is how far h is into its own.
+    const int sextant = h == 0 ? 0 : (h - 1) / 60, step = h - 60 * sextant;
+    const int up = NativeRound(step * 4.25L);
+    const int down = NativeRound(255 - step * 4.25L);
     const int table[6][3] = {{255, up, 0},   {down, 255, 0}, {0, 255, up},
                              {0, down, 255}, {up, 0, 255},   {255, 0, down}};
-    for (int c = 0; c < 3; ++c) pure[c] = table[sextant][c];
+    const int* pure = table[sextant];
     for (int s = 0; s <= 100; ++s)
       for (int l = 0; l <= 100; ++l) {
         int want[3];
@@ -206,9 +187,7 @@ TEST(ExtendedFormulas, HslToRgbOfEveryHueSaturationAndLightness) {
           if (t < 0) x = NativeRound(x + static_cast<long double>(x) * t);
           want[c] = x;
         }
-        const Rgb got = HslToRgb(h, s, l);
-        ASSERT_TRUE(got.r == want[0] && got.g == want[1] && got.b == want[2])
-            << h << " " << s << " " << l;
+        ASSERT_EQ(HslToRgb(h, s, l), (Rgb{want[0], want[1], want[2]})) << h << " " << s << " " << l;
       }
   }
 }

@@ -1,4 +1,5 @@
-// Seeded random pictures for the comparisons of fast paths against their plain references.
+// Seeded random pictures for the comparisons of fast paths against their plain references, and
+// the pixels that tests spell out.
 #pragma once
 
 #include <random>
@@ -6,6 +7,15 @@
 #include "imaging/bitmap32.h"
 
 namespace quillane {
+
+// A pixel of red, green and blue levels (stored blue first), and a gray one.
+inline Pixel RgbPixel(int r, int g, int b, int a = 255) {
+  return Pixel{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+               static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(a)};
+}
+inline Pixel GrayPixel(int v, int a = 255) {
+  return RgbPixel(v, v, v, a);
+}
 
 // Every byte random; when grayish, three pixels in four are gray with a random level.
 inline Bitmap32 RandomPicture(int w, int h, unsigned seed, bool grayish = false) {

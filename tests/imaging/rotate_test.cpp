@@ -46,31 +46,20 @@ std::optional<Bitmap32> ReferenceRotate(const Bitmap32& s, int cx, int cy, doubl
   return result;
 }
 
-std::optional<Bitmap32> Turn(const Bitmap32& s, QuarterTurn turn) {
-  return RotatePicture(s, RotationCentre(s.Width()), RotationCentre(s.Height()), turn);
-}
-
-std::pair<int, int> SizeOf(const Bitmap32& b) {
-  return {b.Width(), b.Height()};
-}
-
 TEST(RotatePicture, SizesOfQuarterTurns) {
-  const struct {
-    int w, h;
-    QuarterTurn turn;
-    int expectW, expectH;
-  } cases[] = {
-      {640, 480, QuarterTurn::Clockwise, 478, 640},
-      {640, 480, QuarterTurn::Anticlockwise, 480, 638},
-      {521, 346, QuarterTurn::Clockwise, 345, 520},
-      {521, 346, QuarterTurn::Anticlockwise, 347, 520},
-      {101, 57, QuarterTurn::Clockwise, 57, 101},
-      {101, 57, QuarterTurn::Anticlockwise, 57, 101},
-  };
+  // {w, h}, then the clockwise result's {w, h} and the anticlockwise one's.
+  const int cases[][6] = {
+      {640, 480, 478, 640, 480, 638}, {521, 346, 345, 520, 347, 520}, {101, 57, 57, 101, 57, 101}};
   for (const auto& c : cases) {
-    const std::optional<Bitmap32> r = Turn(RandomPicture(c.w, c.h, 1), c.turn);
-    ASSERT_TRUE(r) << c.w << "x" << c.h;
-    EXPECT_EQ(SizeOf(*r), std::pair(c.expectW, c.expectH)) << c.w << "x" << c.h;
+    const Bitmap32 in = RandomPicture(c[0], c[1], 1);
+    for (int i : {0, 1}) {
+      const std::optional<Bitmap32> r =
+          RotatePicture(in, RotationCentre(c[0]), RotationCentre(c[1]),
+                        i == 0 ? QuarterTurn::Clockwise : QuarterTurn::Anticlockwise);
+      ASSERT_TRUE(r) << c[0] << "x" << c[1];
+      EXPECT_EQ(std::pair(r->Width(), r->Height()), std::pair(c[2 + 2 * i], c[3 + 2 * i]))
+          << c[0] << "x" << c[1] << " turn " << i;
+    }
   }
 }
 
