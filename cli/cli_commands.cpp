@@ -228,14 +228,13 @@ std::optional<Bitmap32> StreamedJpegResize(const Options& o) {
     codecs::JpegReader reader(bytes);
     if (reader.Orientation() != 1) return std::nullopt;
     const int width = reader.Width(), height = reader.Height();
-    const SizeFactors f = ImageSizeFactors(o.width, o.height, width, height);
-    const std::int64_t newWidth = ResampledSide(width, f.width);
-    const std::int64_t newHeight = ResampledSide(height, f.height);
-    if (newWidth < 1 || newHeight < 1 || newWidth > Bitmap32::kMaxPixels / newHeight)
-      return std::nullopt;
-    CheckMemoryFor(newWidth, newHeight, "The resized picture");
-    NearestRowSampler sampler(width, height, static_cast<int>(newWidth),
-                              static_cast<int>(newHeight));
+    if (o.width <= 0 || o.height <= 0) return std::nullopt;
+    const ResizedSize size =
+        SizeForResize(ImageSizeFactors(o.width, o.height, width, height), width, height);
+    if (size.result != ResizeResult::Resized) return std::nullopt;
+    CheckMemoryFor(size.width, size.height, "The resized picture");
+    NearestRowSampler sampler(width, height, static_cast<int>(size.width),
+                              static_cast<int>(size.height));
     constexpr int kBand = 16;
     std::vector<Pixel> band(static_cast<std::size_t>(width) * kBand);
     Pixel* rows[kBand];

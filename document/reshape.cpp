@@ -37,6 +37,15 @@ std::int64_t ResampledSide(int side, double factor) {
   return (static_cast<Extended>(side) * factor).Truncated();
 }
 
+ResizedSize SizeForResize(const SizeFactors& f, int W, int H) {
+  ResizedSize size{ResizeResult::Resized, ResampledSide(W, f.width), ResampledSide(H, f.height)};
+  if (size.width < 1 || size.height < 1)
+    size.result = ResizeResult::TooSmall;
+  else if (size.width > Bitmap32::kMaxPixels / size.height)
+    size.result = ResizeResult::TooLarge;
+  return size;
+}
+
 ResizeResult ResizeDocument(PictureDocument& document, int w, int h) {
   const Bitmap32& working = document.Working();
   const Bitmap32& source = document.Source();
@@ -44,14 +53,13 @@ ResizeResult ResizeDocument(PictureDocument& document, int w, int h) {
   const SizeFactors f = ImageSizeFactors(w, h, working.Width(), working.Height());
   ResizeResult result = ResizeResult::Resized;
   for (const Bitmap32* p : {&working, &source}) {
-    const std::int64_t newW = ResampledSide(p->Width(), f.width);
-    const std::int64_t newH = ResampledSide(p->Height(), f.height);
-    if (newW < 1 || newH < 1) return ResizeResult::TooSmall;
-    if (newW > Bitmap32::kMaxPixels / newH) result = ResizeResult::TooLarge;
+    const ResizedSize size = SizeForResize(f, p->Width(), p->Height());
+    if (size.result == ResizeResult::TooSmall) return ResizeResult::TooSmall;
+    if (size.result == ResizeResult::TooLarge) result = ResizeResult::TooLarge;
   }
   if (result != ResizeResult::Resized) return result;
-  CheckMemoryFor(ResampledSide(working.Width(), f.width), ResampledSide(working.Height(), f.height),
-                 "The resized picture");
+  const ResizedSize size = SizeForResize(f, working.Width(), working.Height());
+  CheckMemoryFor(size.width, size.height, "The resized picture");
 
   Bitmap32 newWorking = ResampledNearest(working, f.height, f.width);
   if (document.WorkingIsSource()) {

@@ -33,6 +33,14 @@ enum class ResizeResult {
   TooLarge,  // more pixels than Bitmap32::kMaxPixels
 };
 
+// The size ResampleNearest makes of a W by H picture with the factors f, and whether it may.
+struct ResizedSize {
+  ResizeResult result = ResizeResult::Resized;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+ResizedSize SizeForResize(const SizeFactors& f, int W, int H);
+
 // Resamples the working and then the source picture with ResampleNearest by the factors for w by h
 // taken from the working picture's size (the source picture may differ in size), then takes the
 // history step. Anything but Resized leaves the document unchanged; so does a failed
