@@ -1,7 +1,7 @@
 // JPEG through libjpeg-turbo. libjpeg reports errors through a callback that must not return;
-// it longjmps back to the one function that owns the libjpeg object, and only after that
-// function has left the libjpeg frames does anything throw. Objects with destructors live
-// outside the region a longjmp can skip.
+// it longjmps back to whichever of the few functions that call into libjpeg is running (each
+// sets its own jump point), and only after that function has left the libjpeg frames does
+// anything throw. Objects with destructors live outside the region a longjmp can skip.
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstddef>
 #include <cstdio>
