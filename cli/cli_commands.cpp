@@ -250,6 +250,31 @@ std::optional<Bitmap32> StreamedJpegResize(const Options& o) {
   }
 }
 
+// rotate into a JPEG file: the turned rows are made band by band straight into the encoder
+// while it runs, so the turned picture is never held whole. Its width and height; nothing for
+// another output, a picture too small to turn and any failure, which RotateDocument's way then
+// meets again and reports.
+std::optional<std::pair<int, int>> StreamedRotateToJpeg(Bitmap32& picture, const Options& o) {
+  if (o.command != Command::Rotate || o.output == "-" ||
+      OutputTypeFor(o.output) != OutputType::Jpeg)
+    return std::nullopt;
+  try {
+    SetAlphaChannel(picture, 255);  // as the document opens it: the trim looks at alpha too
+    const std::optional<QuarterTurnRows> turn = QuarterTurnRows::Plan(
+        picture, RotationCentre(picture.Width()), RotationCentre(picture.Height()), o.turn);
+    if (!turn) return std::nullopt;
+    const std::vector<std::uint8_t> bytes = codecs::EncodeJpegBands(
+        turn->Width(), turn->Height(), 90,
+        [&](int first, int count, Pixel* const* rows) { turn->MakeRows(first, count, rows); });
+    codecs::AtomicFile file(o.output);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+    return std::pair{turn->Width(), turn->Height()};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // rotate, resize and convert: the picture opened as the program opens it (alpha 255), turned or
 // resampled as the program does it, and written in the type the output names.
 int PictureCommand(const Options& o, std::ostream& out, std::ostream& err) {
@@ -267,6 +292,10 @@ int PictureCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   std::optional<Bitmap32> picture = InputOrBuiltInPicture(o, err);
   if (!picture) return kExitFailed;
+  if (const std::optional<std::pair<int, int>> turned = StreamedRotateToJpeg(*picture, o)) {
+    out << ShownName(o.output) << ": " << turned->first << " by " << turned->second << " pixels\n";
+    return kExitOk;
+  }
   const std::string name = o.input == "-" ? std::string("standard input") : o.input;
   const int width = picture->Width(), height = picture->Height();
   const std::string verb = o.command == Command::Rotate   ? "rotate"

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -89,10 +90,18 @@ class JpegWriter {
   std::unique_ptr<State> state_;
 };
 
+// The file EncodeJpeg makes of a width by height picture that is never held whole: make(first,
+// count, rows) writes rows first .. first + count - 1 into rows[0 .. count) (each width pixels),
+// from the top, on a thread of its own that runs a few bands ahead of the encoder. What make
+// throws, this throws.
+using BandMaker = std::function<void(int first, int count, Pixel* const* rows)>;
+std::vector<std::uint8_t> EncodeJpegBands(int width, int height, int quality,
+                                          const BandMaker& make);
+
 // The file EncodeJpeg makes at quality of the picture DecodeJpeg gives for data, made a band of
-// rows at a time, so that the whole picture is never held: the decoder runs on a thread of its
-// own a few bands ahead of the encoder. Nothing for a file DecodeJpeg would stand upright (its
-// rows come out in another order). Throws as DecodeJpeg and EncodeJpeg do.
+// rows at a time with EncodeJpegBands, the decoder making the bands. Nothing for a file
+// DecodeJpeg would stand upright (its rows come out in another order). Throws as DecodeJpeg and
+// EncodeJpeg do.
 struct ReencodedJpeg {
   std::vector<std::uint8_t> bytes;
   int width = 0;

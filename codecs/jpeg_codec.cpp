@@ -512,19 +512,19 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap32& picture, int quality) {
 
 namespace {
 
-// The bands a re-encode passes from its decoder to its encoder: enough that neither waits on the
-// other's uneven pace, few enough to stay in the caches.
+// The bands passed from the thread that makes them to the encoder: enough that neither waits
+// on the other's uneven pace, few enough to stay in the caches.
 constexpr int kBandsInFlight = 4;
 
-// Bands of decoded rows handed from the decoding thread to the encoding one, in order.
+// Bands of rows handed from the making thread to the encoding one, in order.
 class BandQueue {
  public:
   BandQueue(int width, int height) : width_(static_cast<std::size_t>(width)), height_(height) {
     for (auto& band : bands_) band.resize(width_ * kRowsPerRead);
   }
 
-  // The decoding side: every band in turn, until the end, a failure or Stop.
-  void Decode(JpegReader& reader) {
+  // The making side: every band in turn, until the end, a failure or Stop.
+  void Make(const BandMaker& make) {
     try {
       for (int band = 0; band * static_cast<int>(kRowsPerRead) < height_; ++band) {
         {
@@ -533,14 +533,9 @@ class BandQueue {
           if (stopped_) return;
         }
         Pixel* rows[kRowsPerRead];
-        const int first = band * static_cast<int>(kRowsPerRead);
-        const int count = std::min(static_cast<int>(kRowsPerRead), height_ - first);
-        std::vector<Pixel>& pixels = bands_[static_cast<std::size_t>(band % kBandsInFlight)];
-        for (int i = 0; i < count; ++i)
-          rows[i] = pixels.data() + static_cast<std::size_t>(i) * width_;
-        for (int done = 0; done < count;) done += reader.ReadRows(rows + done, count - done);
+        make(band * static_cast<int>(kRowsPerRead), Rows(band, rows), rows);
         const std::lock_guard lock(mutex_);
-        ++decoded_;
+        ++made_;
         changed_.notify_all();
       }
     } catch (...) {
@@ -550,16 +545,14 @@ class BandQueue {
     }
   }
 
-  // The encoding side: the rows of band, once decoded; rethrows the decoder's failure.
-  const Pixel* const* Take(int band) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return failure_ || decoded_ > band; });
-    if (decoded_ <= band) std::rethrow_exception(failure_);
-    const int first = band * static_cast<int>(kRowsPerRead);
-    const int count = std::min(static_cast<int>(kRowsPerRead), height_ - first);
-    const std::vector<Pixel>& pixels = bands_[static_cast<std::size_t>(band % kBandsInFlight)];
-    for (int i = 0; i < count; ++i) rows_[i] = pixels.data() + static_cast<std::size_t>(i) * width_;
-    return rows_;
+  // The encoding side: the rows of band once made, and how many; rethrows the maker's failure.
+  int Take(int band, Pixel** rows) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return failure_ || made_ > band; });
+      if (made_ <= band) std::rethrow_exception(failure_);
+    }
+    return Rows(band, rows);
   }
 
   // The encoder is done with band: its buffer may take a later one.
@@ -576,41 +569,57 @@ class BandQueue {
   }
 
  private:
+  // Points rows at band's buffer; returns how many rows the band has.
+  int Rows(int band, Pixel** rows) {
+    const int count =
+        std::min(static_cast<int>(kRowsPerRead), height_ - band * static_cast<int>(kRowsPerRead));
+    std::vector<Pixel>& pixels = bands_[static_cast<std::size_t>(band % kBandsInFlight)];
+    for (int i = 0; i < count; ++i) rows[i] = pixels.data() + static_cast<std::size_t>(i) * width_;
+    return count;
+  }
+
   const std::size_t width_;
   const int height_;
   std::vector<Pixel> bands_[kBandsInFlight];
-  const Pixel* rows_[kRowsPerRead] = {};
   std::mutex mutex_;
   std::condition_variable changed_;
-  int decoded_ = 0;  // bands decoded so far
-  int taken_ = 0;    // bands the encoder is done with
+  int made_ = 0;   // bands made so far
+  int taken_ = 0;  // bands the encoder is done with
   bool stopped_ = false;
   std::exception_ptr failure_;
 };
 
 }  // namespace
 
-std::optional<ReencodedJpeg> ReencodeJpeg(Bytes data, int quality, std::int64_t maxPixels) {
-  JpegReader reader(data, maxPixels);
-  if (reader.Orientation() != 1) return std::nullopt;
-  const int width = reader.Width(), height = reader.Height();
+std::vector<std::uint8_t> EncodeJpegBands(int width, int height, int quality,
+                                          const BandMaker& make) {
   JpegWriter writer(width, height, quality);
   BandQueue queue(width, height);
-  std::thread decoder([&] { queue.Decode(reader); });
+  std::thread maker([&] { queue.Make(make); });
   try {
+    Pixel* rows[kRowsPerRead];
     for (int band = 0; band * static_cast<int>(kRowsPerRead) < height; ++band) {
-      const int count =
-          std::min(static_cast<int>(kRowsPerRead), height - band * static_cast<int>(kRowsPerRead));
-      writer.WriteRows(queue.Take(band), count);
+      writer.WriteRows(rows, queue.Take(band, rows));
       queue.Release(band);
     }
   } catch (...) {
     queue.Stop();
-    decoder.join();
+    maker.join();
     throw;
   }
-  decoder.join();
-  return ReencodedJpeg{writer.Finish(), width, height};
+  maker.join();
+  return writer.Finish();
+}
+
+std::optional<ReencodedJpeg> ReencodeJpeg(Bytes data, int quality, std::int64_t maxPixels) {
+  JpegReader reader(data, maxPixels);
+  if (reader.Orientation() != 1) return std::nullopt;
+  const int width = reader.Width(), height = reader.Height();
+  std::vector<std::uint8_t> bytes =
+      EncodeJpegBands(width, height, quality, [&](int, int count, Pixel* const* rows) {
+        for (int done = 0; done < count;) done += reader.ReadRows(rows + done, count - done);
+      });
+  return ReencodedJpeg{std::move(bytes), width, height};
 }
 
 }  // namespace quillane::codecs

@@ -13,8 +13,7 @@ namespace {
 
 using Index = std::int64_t;
 
-// Square blocks copied at a time, so that walking down source columns stays within a few
-// cache lines per source row.
+// Square blocks copied at a time.
 constexpr int kTile = 32;
 
 struct Range {
@@ -43,7 +42,8 @@ int RotationCentre(int side) {
   return Round(static_cast<Extended>(side) / 2);
 }
 
-std::optional<Bitmap32> RotatePicture(const Bitmap32& source, int cx, int cy, QuarterTurn turn) {
+std::optional<QuarterTurnRows> QuarterTurnRows::Plan(const Bitmap32& source, int cx, int cy,
+                                                     QuarterTurn turn) {
   const Index w = source.Width();
   const Index h = source.Height();
   if (w < 1 || h < 1) return std::nullopt;
@@ -114,40 +114,68 @@ std::optional<Bitmap32> RotatePicture(const Bitmap32& source, int cx, int cy, Qu
   if (outW * outH > Bitmap32::kMaxPixels)
     throw std::length_error("The turned picture would be too large");
   // Result pixel (x, y) is canvas pixel (left + x, top + y): source (u0 + su y, v0 + sv x).
-  const Index u0 = ou + su * top;
-  const Index v0 = ov + sv * left;
-  const Range ys = IndicesInside(u0, su, outH, w);
-  const Range xs = IndicesInside(v0, sv, outW, h);
-  if (ys.Empty() || xs.Empty())
-    return Bitmap32(static_cast<int>(outW), static_cast<int>(outH), kRotationFill);
-  // Only what no source pixel lands on is filled first: for a photo that is nothing, and the
-  // turn's own threads are the first to touch the result's fresh memory.
-  Bitmap32 result = Bitmap32::ForOverwrite(static_cast<int>(outW), static_cast<int>(outH));
-  const auto fill = [&](Index y, Index from, Index to) {
-    Pixel* out = result.ScanLine(static_cast<int>(y));
-    std::fill(out + from, out + to, kRotationFill);
-  };
-  for (Index y = 0; y < outH; ++y)
-    if (y < ys.lo || y > ys.hi) fill(y, 0, outW);
-  const Pixel* const* from = rows.data();
-  ParallelRows(static_cast<int>(ys.lo), static_cast<int>(ys.hi) + 1, static_cast<std::size_t>(outW),
-               [&](int y0, int y1) {
-                 for (int y = y0; y < y1; ++y) {
-                   fill(y, 0, xs.lo);
-                   fill(y, xs.hi + 1, outW);
-                 }
-                 for (int yb = y0; yb < y1; yb += kTile) {
-                   const int ye = std::min(yb + kTile, y1);
-                   for (Index xb = xs.lo; xb <= xs.hi; xb += kTile) {
-                     const Index xe = std::min<Index>(xb + kTile, xs.hi + 1);
-                     for (int y = yb; y < ye; ++y) {
-                       const Index u = u0 + su * y;
-                       Pixel* out = result.ScanLine(y);
-                       for (Index x = xb; x < xe; ++x) out[x] = from[v0 + sv * x][u];
-                     }
-                   }
-                 }
-               });
+  QuarterTurnRows plan;
+  plan.width_ = outW;
+  plan.height_ = outH;
+  plan.u0_ = ou + su * top;
+  plan.v0_ = ov + sv * left;
+  plan.su_ = su;
+  plan.sv_ = sv;
+  const Range ys = IndicesInside(plan.u0_, su, outH, w);
+  const Range xs = IndicesInside(plan.v0_, sv, outW, h);
+  if (!ys.Empty() && !xs.Empty()) {
+    plan.yLo_ = ys.lo;
+    plan.yHi_ = ys.hi;
+    plan.xLo_ = xs.lo;
+    plan.xHi_ = xs.hi;
+  }
+  plan.from_ = std::move(rows);
+  return plan;
+}
+
+void QuarterTurnRows::MakeRows(int first, int count, Pixel* const* rows) const {
+  const Pixel* const* from = from_.data();
+  for (int tb = 0; tb < count; tb += kTile) {
+    const int te = std::min(tb + kTile, count);
+    // Only what no source pixel lands on is filled: for a photo that is nothing.
+    for (int t = tb; t < te; ++t) {
+      const Index y = first + t;
+      Pixel* out = rows[t];
+      if (y < yLo_ || y > yHi_) {
+        std::fill(out, out + width_, kRotationFill);
+      } else {
+        std::fill(out, out + xLo_, kRotationFill);
+        std::fill(out + xHi_ + 1, out + width_, kRotationFill);
+      }
+    }
+    // Square tiles, so that walking down source columns stays within a few cache lines per
+    // source row.
+    const Index yb = std::max<Index>(first + tb, yLo_);
+    const Index ye = std::min<Index>(first + te - 1, yHi_);
+    for (Index xb = xLo_; xb <= xHi_; xb += kTile) {
+      const Index xe = std::min<Index>(xb + kTile, xHi_ + 1);
+      for (Index y = yb; y <= ye; ++y) {
+        const Index u = u0_ + su_ * y;
+        Pixel* out = rows[y - first];
+        for (Index x = xb; x < xe; ++x) out[x] = from[v0_ + sv_ * x][u];
+      }
+    }
+  }
+}
+
+std::optional<Bitmap32> RotatePicture(const Bitmap32& source, int cx, int cy, QuarterTurn turn) {
+  const std::optional<QuarterTurnRows> plan = QuarterTurnRows::Plan(source, cx, cy, turn);
+  if (!plan) return std::nullopt;
+  // The turn's own threads are the first to touch the result's fresh memory.
+  Bitmap32 result = Bitmap32::ForOverwrite(plan->Width(), plan->Height());
+  ParallelRows(0, plan->Height(), static_cast<std::size_t>(plan->Width()), [&](int y0, int y1) {
+    Pixel* rows[kTile];
+    for (int y = y0; y < y1; y += kTile) {
+      const int count = std::min(kTile, y1 - y);
+      for (int i = 0; i < count; ++i) rows[i] = result.ScanLine(y + i);
+      plan->MakeRows(y, count, rows);
+    }
+  });
   return result;
 }
 

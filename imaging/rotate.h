@@ -4,7 +4,9 @@
 // column of fill colour added on the other.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "imaging/bitmap32.h"
 
@@ -29,6 +31,30 @@ inline constexpr Pixel kRotationFill{216, 233, 236, 0};
 // trimmed size is below one pixel in either direction (a picture only a few pixels high or
 // wide). Throws std::length_error when the result would exceed Bitmap32::kMaxPixels.
 std::optional<Bitmap32> RotatePicture(const Bitmap32& source, int cx, int cy, QuarterTurn turn);
+
+// The same turn, planned once and then made a band of rows at a time, for a result that is
+// never held whole (one passed straight into an encoder). source must outlive the plan.
+class QuarterTurnRows {
+ public:
+  // Nothing where RotatePicture gives nothing; throws as it does.
+  static std::optional<QuarterTurnRows> Plan(const Bitmap32& source, int cx, int cy,
+                                             QuarterTurn turn);
+  int Width() const { return static_cast<int>(width_); }
+  int Height() const { return static_cast<int>(height_); }
+  // Rows first .. first + count - 1 of the turned picture into rows[0 .. count), Width() pixels
+  // each: the pixels RotatePicture gives there.
+  void MakeRows(int first, int count, Pixel* const* rows) const;
+
+ private:
+  QuarterTurnRows() = default;
+  std::vector<const Pixel*> from_;  // the source's rows
+  std::int64_t width_ = 0, height_ = 0;
+  // Result pixel (x, y) is source pixel (u0_ + su_ y, v0_ + sv_ x) for y in [yLo_, yHi_] and x
+  // in [xLo_, xHi_], and the fill colour everywhere else.
+  std::int64_t u0_ = 0, v0_ = 0;
+  int su_ = 1, sv_ = 1;
+  std::int64_t yLo_ = 0, yHi_ = -1, xLo_ = 0, xHi_ = -1;
+};
 
 // The centre the rotation commands turn a picture about: (Round(W / 2), Round(H / 2)).
 int RotationCentre(int side);

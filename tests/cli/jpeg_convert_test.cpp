@@ -1,12 +1,14 @@
-// quillane-cli convert from JPEG to JPEG and resize of a JPEG pass the photo through band by
-// band: the bytes the whole picture gives, a tagged portrait still stood upright, and a broken
-// file or a refused size met in the whole way's words with the output left as it was.
+// quillane-cli convert from JPEG to JPEG, resize of a JPEG and rotate into a JPEG pass the photo
+// through band by band: the bytes the whole picture gives, a tagged portrait still stood
+// upright, and a broken file or a refused size met in the whole way's words with the output left
+// as it was.
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "codecs/codec_internal.h"
 #include "codecs/picture_file.h"
+#include "imaging/rotate.h"
 #include "tests/cli/cli_run.h"
 #include "tests/imaging/random_picture.h"
 
@@ -84,6 +86,30 @@ TEST_F(JpegConvert, ResizeGivesTheWholePicturesPixelsOrRefusesAsItDoes) {
   EXPECT_EQ(Run("resize 30000 20000 photo.jpg -o streamed.png"), 2);
   EXPECT_EQ(err_, wholeWay);
   EXPECT_EQ(ReadText(Path("streamed.png")), before);
+}
+
+TEST_F(JpegConvert, RotateIntoAJpegWritesTheWholePicturesBytes) {
+  // Odd sides round the centre, so a turn trims a row or adds a column of fill.
+  for (const auto& [w, h] : {std::pair{61, 47}, {40, 130}}) {
+    Bitmap32 opened = RandomPicture(w, h, 11);
+    SetAlphaChannel(opened, 255);
+    SaveBitmap24(opened, Path("in.bmp"));
+    for (const auto& [word, turn] :
+         {std::pair{"cw", QuarterTurn::Clockwise}, {"ccw", QuarterTurn::Anticlockwise}}) {
+      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + word);
+      ASSERT_EQ(Run(std::string("rotate ") + word + " in.bmp -o out.jpg"), 0) << err_;
+      const Bitmap32 turned = *RotatePicture(opened, RotationCentre(w), RotationCentre(h), turn);
+      EXPECT_EQ(out_, "out.jpg: " + std::to_string(turned.Width()) + " by " +
+                          std::to_string(turned.Height()) + " pixels\n");
+      const std::vector<std::uint8_t> expected = codecs::EncodeJpeg(turned, 90);
+      EXPECT_EQ(ReadText(Path("out.jpg")), std::string(expected.begin(), expected.end()));
+    }
+  }
+  SaveBitmap24(Bitmap32(2, 1), Path("thin.bmp"));
+  EXPECT_EQ(Run("rotate cw thin.bmp -o thin.png"), 1);
+  const std::string wholeWay = err_;
+  EXPECT_EQ(Run("rotate cw thin.bmp -o thin.jpg"), 1);
+  EXPECT_EQ(err_, wholeWay);
 }
 
 }  // namespace

@@ -92,5 +92,28 @@ TEST(RotatePicture, MatchesTheCanvasReference) {
     }
 }
 
+// The turn made in bands of any height, from any row, gives the whole turn's rows, the filled
+// margins of an off-centre turn included.
+TEST(QuarterTurnRows, BandsGiveTheWholeTurnsRows) {
+  for (auto [w, h] : {std::pair{33, 70}, {70, 33}, {9, 4}})
+    for (auto [cx, cy] : {std::pair{RotationCentre(w), RotationCentre(h)}, {0, 0}, {w, h - 1}})
+      for (QuarterTurn turn : {QuarterTurn::Clockwise, QuarterTurn::Anticlockwise}) {
+        const Bitmap32 s = RandomPicture(w, h, static_cast<unsigned>(w + h));
+        const std::optional<Bitmap32> whole = RotatePicture(s, cx, cy, turn);
+        const std::optional<QuarterTurnRows> planned = QuarterTurnRows::Plan(s, cx, cy, turn);
+        ASSERT_EQ(planned.has_value(), whole.has_value());
+        if (!whole) continue;
+        const QuarterTurnRows& plan = *planned;
+        Bitmap32 banded = Bitmap32::ForOverwrite(plan.Width(), plan.Height());
+        for (int first = 0; first < banded.Height(); first += 7) {
+          const int count = std::min(7, banded.Height() - first);
+          std::vector<Pixel*> rows;
+          for (int i = 0; i < count; ++i) rows.push_back(banded.ScanLine(first + i));
+          plan.MakeRows(first, count, rows.data());
+        }
+        EXPECT_TRUE(banded == *whole) << w << "x" << h << " centre " << cx << "," << cy;
+      }
+}
+
 }  // namespace
 }  // namespace quillane
