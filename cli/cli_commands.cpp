@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -190,6 +191,25 @@ int ApplyCommand(const Options& o, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+// The line a picture command says once its output file is written.
+void SayWritten(const Options& o, std::ostream& out, int width, int height) {
+  if (o.output != "-")
+    out << ShownName(o.output) << ": " << width << " by " << height << " pixels\n";
+}
+
+// Whether the output is a JPEG file, which the streamed ways below can write while the rows are
+// still being made.
+bool JpegOutputFile(const Options& o) {
+  return o.output != "-" && OutputTypeFor(o.output) == OutputType::Jpeg;
+}
+
+// A JPEG file's bytes saved as SaveJpeg saves them.
+void SaveJpegFile(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+  codecs::AtomicFile file(path);
+  file.Write(bytes.data(), bytes.size());
+  file.Commit();
+}
+
 // Whether the input is a file the loader reads as a JPEG (it goes by the name).
 bool JpegInputFile(const Options& o) {
   const std::string key =
@@ -199,77 +219,135 @@ bool JpegInputFile(const Options& o) {
 
 // convert of a JPEG file into a JPEG file, passed through a band of rows at a time with the
 // decoder and the encoder side by side: the same bytes as the whole picture gives, in about the
-// time of the slower of the two. Nothing, with nothing written, for anything else, and for any
-// failure, which the whole picture's way then meets again and reports in its own words.
-std::optional<codecs::ReencodedJpeg> StreamedJpegConvert(const Options& o) {
-  if (o.command != Command::Convert || !JpegInputFile(o) || o.output == "-" ||
-      OutputTypeFor(o.output) != OutputType::Jpeg)
-    return std::nullopt;
+// time of the slower of the two. The exit status; nothing, with nothing written, for anything
+// else and for any failure, which the whole picture's way then meets again and reports in its
+// own words.
+std::optional<int> ConvertStreamed(const Options& o, std::ostream& out) {
+  if (o.command != Command::Convert || !JpegInputFile(o) || !JpegOutputFile(o)) return std::nullopt;
   try {
-    std::optional<codecs::ReencodedJpeg> result =
+    const std::optional<codecs::ReencodedJpeg> result =
         codecs::ReencodeJpeg(codecs::ReadWholeFile(o.input), 90);
     if (!result) return std::nullopt;
-    codecs::AtomicFile file(o.output);
-    file.Write(result->bytes.data(), result->bytes.size());
-    file.Commit();
-    return result;
+    SaveJpegFile(result->bytes, o.output);
+    SayWritten(o, out, result->width, result->height);
+    return kExitOk;
   } catch (const std::exception&) {
     return std::nullopt;
   }
 }
 
-// resize of an upright JPEG file, resampled as its rows are decoded, so that only the new
-// picture is ever held: the pixels ResizeDocument gives. Nothing for anything else, and for any
-// failure or refusal, which the whole picture's way then meets again and reports.
-std::optional<Bitmap32> StreamedJpegResize(const Options& o) {
-  if (o.command != Command::Resize || !JpegInputFile(o)) return std::nullopt;
-  try {
-    const std::vector<std::uint8_t> bytes = codecs::ReadWholeFile(o.input);
-    codecs::JpegReader reader(bytes);
-    if (reader.Orientation() != 1) return std::nullopt;
+// resize of an upright JPEG file, resampled as its rows are decoded, so that the whole picture
+// is never held: the pixels ResizeDocument gives.
+class StreamedJpegResize {
+ public:
+  // Nothing for anything but an upright JPEG file and a size the resize takes (the whole
+  // picture's way then reports why); throws on a failure.
+  static std::unique_ptr<StreamedJpegResize> Open(const Options& o) {
+    if (o.command != Command::Resize || !JpegInputFile(o) || o.width <= 0 || o.height <= 0)
+      return nullptr;
+    std::unique_ptr<StreamedJpegResize> resize(new StreamedJpegResize(o.input));
+    codecs::JpegReader& reader = *resize->reader_;
+    if (reader.Orientation() != 1) return nullptr;
     const int width = reader.Width(), height = reader.Height();
-    if (o.width <= 0 || o.height <= 0) return std::nullopt;
     const ResizedSize size =
         SizeForResize(ImageSizeFactors(o.width, o.height, width, height), width, height);
-    if (size.result != ResizeResult::Resized) return std::nullopt;
+    if (size.result != ResizeResult::Resized) return nullptr;
     CheckMemoryFor(size.width, size.height, "The resized picture");
-    NearestRowSampler sampler(width, height, static_cast<int>(size.width),
-                              static_cast<int>(size.height));
-    constexpr int kBand = 16;
-    std::vector<Pixel> band(static_cast<std::size_t>(width) * kBand);
-    Pixel* rows[kBand];
-    for (int i = 0; i < kBand; ++i) rows[i] = band.data() + static_cast<std::size_t>(i) * width;
-    while (reader.NextRow() < height) {
-      const int first = reader.NextRow();
-      const int got = reader.ReadRows(rows, std::min(kBand, height - first));
-      for (int i = 0; i < got; ++i) sampler.Take(first + i, rows[i]);
+    resize->width_ = static_cast<int>(size.width);
+    resize->height_ = static_cast<int>(size.height);
+    resize->sampler_.emplace(width, height, resize->width_, resize->height_);
+    resize->band_.resize(static_cast<std::size_t>(width) * kBand);
+    return resize;
+  }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Rows first .. first + count - 1 of the resized picture into rows, from the top.
+  void MakeRows(int first, int count, Pixel* const* rows) {
+    for (int i = 0; i < count; ++i)
+      sampler_->Sample(SourceRow(sampler_->SourceRow(first + i)), rows[i]);
+  }
+
+ private:
+  static constexpr int kBand = 16;
+
+  explicit StreamedJpegResize(const std::string& input)
+      : bytes_(codecs::ReadWholeFile(input)),
+        reader_(std::make_unique<codecs::JpegReader>(bytes_)) {}
+
+  // Source row y, decoded once: rows are asked for in an order that never goes back.
+  const Pixel* SourceRow(int y) {
+    const auto width = static_cast<std::size_t>(reader_->Width());
+    while (y >= bandFirst_ + bandRows_) {
+      bandFirst_ = reader_->NextRow();
+      const int wanted = std::min(kBand, reader_->Height() - bandFirst_);
+      Pixel* rows[kBand];
+      for (int i = 0; i < wanted; ++i) rows[i] = band_.data() + static_cast<std::size_t>(i) * width;
+      for (bandRows_ = 0; bandRows_ < wanted;)
+        bandRows_ += reader_->ReadRows(rows + bandRows_, wanted - bandRows_);
     }
-    return std::move(sampler).Result();
+    return band_.data() + static_cast<std::size_t>(y - bandFirst_) * width;
+  }
+
+  std::vector<std::uint8_t> bytes_;
+  std::unique_ptr<codecs::JpegReader> reader_;
+  std::optional<NearestRowSampler> sampler_;
+  int width_ = 0, height_ = 0;
+  std::vector<Pixel> band_;
+  int bandFirst_ = 0, bandRows_ = 0;  // the source rows band_ holds
+};
+
+// StreamedJpegResize's picture into o's output: into a JPEG file while the rows are made, on a
+// thread of their own beside the encoder; into any other output from the resized picture. The
+// exit status; nothing for what StreamedJpegResize does not take and for any failure before
+// writing, which the whole picture's way then meets again and reports. A failure to write any
+// other output is reported as the whole way reports it.
+std::optional<int> ResizeStreamed(const Options& o, std::ostream& out, std::ostream& err) {
+  std::optional<Bitmap32> resized;
+  try {
+    const std::unique_ptr<StreamedJpegResize> resize = StreamedJpegResize::Open(o);
+    if (!resize) return std::nullopt;
+    if (JpegOutputFile(o)) {
+      SaveJpegFile(codecs::EncodeJpegBands(resize->Width(), resize->Height(), 90,
+                                           [&](int first, int count, Pixel* const* rows) {
+                                             resize->MakeRows(first, count, rows);
+                                           }),
+                   o.output);
+      SayWritten(o, out, resize->Width(), resize->Height());
+      return kExitOk;
+    }
+    resized = Bitmap32::ForOverwrite(resize->Width(), resize->Height());
+    for (int y = 0; y < resized->Height(); ++y) {
+      Pixel* row = resized->ScanLine(y);
+      resize->MakeRows(y, 1, &row);
+    }
   } catch (const std::exception&) {
     return std::nullopt;
   }
+  if (!WriteOutputOrSay(*resized, o, out, err)) return kExitFailed;
+  SayWritten(o, out, resized->Width(), resized->Height());
+  return kExitOk;
 }
 
 // rotate into a JPEG file: the turned rows are made band by band straight into the encoder
-// while it runs, so the turned picture is never held whole. Its width and height; nothing for
+// while it runs, so the turned picture is never held whole. The exit status; nothing for
 // another output, a picture too small to turn and any failure, which RotateDocument's way then
 // meets again and reports.
-std::optional<std::pair<int, int>> StreamedRotateToJpeg(Bitmap32& picture, const Options& o) {
-  if (o.command != Command::Rotate || o.output == "-" ||
-      OutputTypeFor(o.output) != OutputType::Jpeg)
-    return std::nullopt;
+std::optional<int> RotateStreamed(Bitmap32& picture, const Options& o, std::ostream& out) {
+  if (o.command != Command::Rotate || !JpegOutputFile(o)) return std::nullopt;
   try {
     SetAlphaChannel(picture, 255);  // as the document opens it: the trim looks at alpha too
     const std::optional<QuarterTurnRows> turn = QuarterTurnRows::Plan(
         picture, RotationCentre(picture.Width()), RotationCentre(picture.Height()), o.turn);
     if (!turn) return std::nullopt;
-    const std::vector<std::uint8_t> bytes = codecs::EncodeJpegBands(
-        turn->Width(), turn->Height(), 90,
-        [&](int first, int count, Pixel* const* rows) { turn->MakeRows(first, count, rows); });
-    codecs::AtomicFile file(o.output);
-    file.Write(bytes.data(), bytes.size());
-    file.Commit();
-    return std::pair{turn->Width(), turn->Height()};
+    SaveJpegFile(codecs::EncodeJpegBands(turn->Width(), turn->Height(), 90,
+                                         [&](int first, int count, Pixel* const* rows) {
+                                           turn->MakeRows(first, count, rows);
+                                         }),
+                 o.output);
+    SayWritten(o, out, turn->Width(), turn->Height());
+    return kExitOk;
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -278,24 +356,11 @@ std::optional<std::pair<int, int>> StreamedRotateToJpeg(Bitmap32& picture, const
 // rotate, resize and convert: the picture opened as the program opens it (alpha 255), turned or
 // resampled as the program does it, and written in the type the output names.
 int PictureCommand(const Options& o, std::ostream& out, std::ostream& err) {
-  if (const std::optional<codecs::ReencodedJpeg> streamed = StreamedJpegConvert(o)) {
-    out << ShownName(o.output) << ": " << streamed->width << " by " << streamed->height
-        << " pixels\n";
-    return kExitOk;
-  }
-  if (const std::optional<Bitmap32> resized = StreamedJpegResize(o)) {
-    if (!WriteOutputOrSay(*resized, o, out, err)) return kExitFailed;
-    if (o.output != "-")
-      out << ShownName(o.output) << ": " << resized->Width() << " by " << resized->Height()
-          << " pixels\n";
-    return kExitOk;
-  }
+  if (const std::optional<int> status = ConvertStreamed(o, out)) return *status;
+  if (const std::optional<int> status = ResizeStreamed(o, out, err)) return *status;
   std::optional<Bitmap32> picture = InputOrBuiltInPicture(o, err);
   if (!picture) return kExitFailed;
-  if (const std::optional<std::pair<int, int>> turned = StreamedRotateToJpeg(*picture, o)) {
-    out << ShownName(o.output) << ": " << turned->first << " by " << turned->second << " pixels\n";
-    return kExitOk;
-  }
+  if (const std::optional<int> status = RotateStreamed(*picture, o, out)) return *status;
   const std::string name = o.input == "-" ? std::string("standard input") : o.input;
   const int width = picture->Width(), height = picture->Height();
   const std::string verb = o.command == Command::Rotate   ? "rotate"
@@ -325,9 +390,7 @@ int PictureCommand(const Options& o, std::ostream& out, std::ostream& err) {
       }
     }
     if (!WriteOutputOrSay(document.Working(), o, out, err)) return kExitFailed;
-    if (o.output != "-")
-      out << ShownName(o.output) << ": " << document.Working().Width() << " by "
-          << document.Working().Height() << " pixels\n";
+    SayWritten(o, out, document.Working().Width(), document.Working().Height());
   } catch (const NotEnoughMemory& e) {
     err << "quillane-cli: " << verb << ": " << ShownName(e.what()) << "\n";
     return kExitFailed;

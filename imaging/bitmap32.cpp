@@ -139,9 +139,11 @@ std::optional<std::pair<int, int>> ResampledSize(const Bitmap32& bitmap,
 }
 
 Bitmap32 Resampled(const Bitmap32& bitmap, int newW, int newH) {
-  NearestRowSampler sampler(bitmap.Width(), bitmap.Height(), newW, newH);
-  for (int y = 0; y < bitmap.Height(); ++y) sampler.Take(y, bitmap.ScanLine(y));
-  return std::move(sampler).Result();
+  const NearestRowSampler sampler(bitmap.Width(), bitmap.Height(), newW, newH);
+  Bitmap32 result = Bitmap32::ForOverwrite(newW, newH);
+  for (int y = 0; y < newH; ++y)
+    sampler.Sample(bitmap.ScanLine(sampler.SourceRow(y)), result.ScanLine(y));
+  return result;
 }
 
 }  // namespace
@@ -165,27 +167,10 @@ Bitmap32 ResampledNearest(const Bitmap32& picture, const Extended& heightFactor,
 }
 
 NearestRowSampler::NearestRowSampler(int width, int height, int newWidth, int newHeight)
-    : height_(height),
-      result_(Bitmap32::ForOverwrite(newWidth, newHeight)),
-      column_(static_cast<std::size_t>(result_.Width())) {
-  for (int x = 0; x < result_.Width(); ++x)
+    : height_(height), newHeight_(newHeight), column_(static_cast<std::size_t>(newWidth)) {
+  for (int x = 0; x < newWidth; ++x)
     column_[static_cast<std::size_t>(x)] =
-        static_cast<int>(static_cast<std::int64_t>(x) * width / result_.Width());
-}
-
-void NearestRowSampler::Take(int y, const Pixel* row) {
-  // Target row t copies source row t * H / H', which never decreases with t: the target rows
-  // of source row y follow one another.
-  const int newHeight = result_.Height();
-  for (; next_ < newHeight && static_cast<std::int64_t>(next_) * height_ / newHeight == y;
-       ++next_) {
-    Pixel* out = result_.ScanLine(next_);
-    for (std::size_t x = 0; x < column_.size(); ++x) out[x] = row[column_[x]];
-  }
-}
-
-Bitmap32 NearestRowSampler::Result() && {
-  return std::move(result_);
+        static_cast<int>(static_cast<std::int64_t>(x) * width / newWidth);
 }
 
 }  // namespace quillane

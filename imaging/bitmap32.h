@@ -173,22 +173,24 @@ void ResampleNearest(Bitmap32& bitmap, const Extended& heightFactor, const Exten
 Bitmap32 ResampledNearest(const Bitmap32& picture, const Extended& heightFactor,
                           const Extended& widthFactor);
 
-// The same resampling to newWidth by newHeight, fed the source's rows from the top, for a
-// picture that is never held whole (one decoded a band at a time): the pixels ResampleNearest
-// gives for the same new size.
+// The same resampling to newWidth by newHeight, a target row at a time, for a picture that is
+// never held whole (one decoded a band at a time): the pixels ResampleNearest gives.
 class NearestRowSampler {
  public:
   NearestRowSampler(int width, int height, int newWidth, int newHeight);
-  // Source row y (width pixels); rows come in order, each once.
-  void Take(int y, const Pixel* row);
-  // The resampled picture, once every source row has been taken.
-  Bitmap32 Result() &&;
+  // The source row target row t copies; it never decreases as t grows.
+  int SourceRow(int t) const {
+    return static_cast<int>(static_cast<std::int64_t>(t) * height_ / newHeight_);
+  }
+  // Target row from its source row.
+  void Sample(const Pixel* sourceRow, Pixel* targetRow) const {
+    for (std::size_t x = 0; x < column_.size(); ++x) targetRow[x] = sourceRow[column_[x]];
+  }
 
  private:
   int height_;
-  Bitmap32 result_;
-  std::vector<int> column_;
-  int next_ = 0;  // the first target row not yet filled
+  int newHeight_;
+  std::vector<int> column_;  // the source column of each target column
 };
 
 }  // namespace quillane
