@@ -73,11 +73,14 @@ TEST_F(JpegConvert, ResizeGivesTheWholePicturesPixelsOrRefusesAsItDoes) {
     SaveBitmap24(*LoadPictureFile(Path(name + ".jpg")), Path(name + ".bmp"));
     for (const std::string size : {"40 30", "83 57", "200 9", "7 130"}) {
       SCOPED_TRACE(name + " to " + size);
-      ASSERT_EQ(Run("resize " + size + " " + name + ".jpg -o streamed.png"), 0) << err_;
-      const std::string said = out_;
-      ASSERT_EQ(Run("resize " + size + " " + name + ".bmp -o whole.png"), 0) << err_;
-      EXPECT_EQ(said.substr(said.find(':')), out_.substr(out_.find(':')));
-      EXPECT_EQ(ReadText(Path("streamed.png")), ReadText(Path("whole.png")));
+      // Into a PNG from the resized picture, into a JPEG while the rows are made.
+      for (const std::string type : {".png", ".jpg"}) {
+        ASSERT_EQ(Run("resize " + size + " " + name + ".jpg -o streamed" + type), 0) << err_;
+        const std::string said = out_;
+        ASSERT_EQ(Run("resize " + size + " " + name + ".bmp -o whole" + type), 0) << err_;
+        EXPECT_EQ(said.substr(said.find(':')), out_.substr(out_.find(':')));
+        EXPECT_EQ(ReadText(Path("streamed" + type)), ReadText(Path("whole" + type)));
+      }
     }
   }
   const std::string before = ReadText(Path("streamed.png"));
