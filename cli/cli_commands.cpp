@@ -210,6 +210,19 @@ void SaveJpegFile(const std::vector<std::uint8_t>& bytes, const std::string& pat
   file.Commit();
 }
 
+// A picture made band by band (its Width, Height and MakeRows(first, count, rows)) written into
+// o's JPEG file while its rows are made, on a thread of their own beside the encoder.
+template <typename Bands>
+int SaveJpegBands(Bands& bands, const Options& o, std::ostream& out) {
+  SaveJpegFile(codecs::EncodeJpegBands(bands.Width(), bands.Height(), 90,
+                                       [&](int first, int count, Pixel* const* rows) {
+                                         bands.MakeRows(first, count, rows);
+                                       }),
+               o.output);
+  SayWritten(o, out, bands.Width(), bands.Height());
+  return kExitOk;
+}
+
 // Whether the input is a file the loader reads as a JPEG (it goes by the name).
 bool JpegInputFile(const Options& o) {
   const std::string key =
@@ -308,15 +321,7 @@ std::optional<int> ResizeStreamed(const Options& o, std::ostream& out, std::ostr
   try {
     const std::unique_ptr<StreamedJpegResize> resize = StreamedJpegResize::Open(o);
     if (!resize) return std::nullopt;
-    if (JpegOutputFile(o)) {
-      SaveJpegFile(codecs::EncodeJpegBands(resize->Width(), resize->Height(), 90,
-                                           [&](int first, int count, Pixel* const* rows) {
-                                             resize->MakeRows(first, count, rows);
-                                           }),
-                   o.output);
-      SayWritten(o, out, resize->Width(), resize->Height());
-      return kExitOk;
-    }
+    if (JpegOutputFile(o)) return SaveJpegBands(*resize, o, out);
     resized = Bitmap32::ForOverwrite(resize->Width(), resize->Height());
     for (int y = 0; y < resized->Height(); ++y) {
       Pixel* row = resized->ScanLine(y);
@@ -341,13 +346,7 @@ std::optional<int> RotateStreamed(Bitmap32& picture, const Options& o, std::ostr
     const std::optional<QuarterTurnRows> turn = QuarterTurnRows::Plan(
         picture, RotationCentre(picture.Width()), RotationCentre(picture.Height()), o.turn);
     if (!turn) return std::nullopt;
-    SaveJpegFile(codecs::EncodeJpegBands(turn->Width(), turn->Height(), 90,
-                                         [&](int first, int count, Pixel* const* rows) {
-                                           turn->MakeRows(first, count, rows);
-                                         }),
-                 o.output);
-    SayWritten(o, out, turn->Width(), turn->Height());
-    return kExitOk;
+    return SaveJpegBands(*turn, o, out);
   } catch (const std::exception&) {
     return std::nullopt;
   }
