@@ -96,18 +96,20 @@ int main(int argc, char** argv) {
     const double cli = MedianOf(kRuns, [&] { RunCli({"convert", photo, "-o", out}); });
     report("convert to JPEG", cli, floor);
   }
-  {
-    const EffectSpec& emboss = *FindEffectByCliName("emboss");
+  // Emboss reads each row and one a few further down, so its result is made as the photo is
+  // decoded; pencil sketch and water colour need the whole picture before their first row.
+  for (const char* name : {"emboss", "pencil-sketch", "water-color"}) {
+    const EffectSpec& effect = *FindEffectByCliName(name);
     const double routine = MedianOf(kRuns, [&] {
       const Bitmap32 picture = decode();
       std::uint32_t random = 0;
-      (void)emboss.routine({picture, picture, emboss.Defaults(), &random});
+      (void)effect.routine({picture, picture, effect.Defaults(), &random});
     });
     const double floor =
         MedianOf(kRuns, [&] { WriteBytes(out, codecs::EncodeJpeg(decode(), 90)); });
-    const double cli = MedianOf(kRuns, [&] { RunCli({"apply", "emboss", photo, "-o", out}); });
-    std::printf("(emboss: decode + routine %.1f ms)\n", routine);
-    report("apply emboss", cli, floor);
+    const double cli = MedianOf(kRuns, [&] { RunCli({"apply", name, photo, "-o", out}); });
+    std::printf("(%s: decode + routine %.1f ms)\n", name, routine);
+    report((std::string("apply ") + name).c_str(), cli, floor);
   }
   {
     const double floor = MedianOf(kRuns, [&] {

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "batch/batch_convert.h"
@@ -161,34 +162,6 @@ bool WriteOutputOrSay(const Bitmap32& picture, const Options& o, std::ostream& o
         << ShownName(e.what()) << "\n";
     return false;
   }
-}
-
-int ApplyCommand(const Options& o, std::ostream& out, std::ostream& err) {
-  std::optional<Bitmap32> picture = InputOrBuiltInPicture(o, err);
-  if (!picture) return kExitFailed;
-  const std::string name = o.input.empty() ? "the built-in picture" : o.input;
-  const int width = picture->Width(), height = picture->Height();
-  try {
-    // Through a document, as the program does it: alpha 255, source in, working out. A
-    // one-shot command cannot undo, so it keeps no history.
-    PictureDocument document(std::move(*picture), PictureDocument::History::None);
-    document.RandomState() = o.seed;
-    try {
-      RunEffect(document, *o.effect, o.params, false);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      err << "quillane-cli: " << o.effect->cliName << ": " << ShownName(e.what()) << "\n";
-      return kExitFailed;
-    }
-    if (!WriteOutputOrSay(document.Working(), o, out, err)) return kExitFailed;
-  } catch (const std::bad_alloc&) {
-    err << "quillane-cli: " << o.effect->cliName << ": " << ShownName(name) << " "
-        << MemoryNeedText(OperationBytes(width, height)) << "\n";
-    return kExitFailed;
-  }
-  if (o.output != "-") out << ShownName(o.output) << "\n";
-  return kExitOk;
 }
 
 // The line a picture command says once its output file is written.
@@ -350,6 +323,144 @@ std::optional<int> RotateStreamed(Bitmap32& picture, const Options& o, std::ostr
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+// The rows of a JPEG file as a row plan reads them: decoded once each, just before they are
+// first asked for, into a ring that keeps the last few bands' worth. Rows are asked for in an
+// order that never goes back further than the ring holds.
+class DecodedRowRing {
+ public:
+  DecodedRowRing(codecs::JpegReader& reader, int rows)
+      : reader_(reader),
+        rows_(rows),
+        pixels_(static_cast<std::size_t>(reader.Width()) * static_cast<std::size_t>(rows)) {}
+
+  // Rows first .. first + count - 1 into in[0 .. count).
+  void Rows(int first, int count, const Pixel** in) {
+    const int end = first + count;
+    if (count > rows_ || first < reader_.NextRow() - rows_ || end > reader_.Height())
+      throw std::logic_error("rows asked for out of the ring's order");
+    while (reader_.NextRow() < end) {
+      constexpr int kAtOnce = 16;
+      Pixel* slots[kAtOnce];
+      const int next = reader_.NextRow(), wanted = std::min(kAtOnce, end - next);
+      for (int i = 0; i < wanted; ++i) slots[i] = Slot(next + i);
+      reader_.ReadRows(slots, wanted);
+    }
+    for (int i = 0; i < count; ++i) in[i] = Slot(first + i);
+  }
+
+ private:
+  Pixel* Slot(int y) {
+    return pixels_.data() +
+           static_cast<std::size_t>(y % rows_) * static_cast<std::size_t>(reader_.Width());
+  }
+
+  codecs::JpegReader& reader_;
+  int rows_;
+  std::vector<Pixel> pixels_;
+};
+
+// apply of an effect with a row plan to an upright JPEG file: the result made a band at a time
+// from the rows decoded just ahead of it, so that neither the picture nor the result is ever
+// held whole, and the decoder and the effect work beside the encoder. The pixels RunEffect
+// gives, for a one-shot document's source and working picture are one.
+class StreamedJpegApply {
+ public:
+  // Nothing for anything but such an effect and file (the whole picture's way then runs);
+  // throws on a failure.
+  static std::unique_ptr<StreamedJpegApply> Open(const Options& o) {
+    if (o.command != Command::Apply || o.effect == nullptr || !o.effect->rowPlan ||
+        !JpegInputFile(o))
+      return nullptr;
+    std::unique_ptr<StreamedJpegApply> apply(new StreamedJpegApply(o.input));
+    const codecs::JpegReader& reader = *apply->reader_;
+    if (reader.Orientation() != 1) return nullptr;
+    apply->plan_ =
+        o.effect->rowPlan(reader.Width(), reader.Height(), EffectSettings(*o.effect, o.params));
+    // The encoder asks for 16 rows at a time; a plan that reads beyond a few bands about them
+    // is not worth a ring.
+    constexpr int kBandRows = 64, kMostReach = 256;
+    const RowPlan& plan = apply->plan_;
+    if (!plan.make || plan.above < 0 || plan.below < 0 || plan.above + plan.below > kMostReach)
+      return nullptr;
+    const int rows = kBandRows + plan.above + plan.below;
+    apply->in_.resize(static_cast<std::size_t>(rows));
+    apply->ring_.emplace(*apply->reader_, rows);
+    return apply;
+  }
+
+  int Width() const { return reader_->Width(); }
+  int Height() const { return reader_->Height(); }
+
+  // Rows first .. first + count - 1 of the result into rows, from the top.
+  void MakeRows(int first, int count, Pixel* const* rows) {
+    const int from = std::max(0, first - plan_.above);
+    const int to = std::min(Height(), first + count + plan_.below);
+    if (static_cast<std::size_t>(to - from) > in_.size()) throw std::logic_error("band too tall");
+    ring_->Rows(from, to - from, in_.data());
+    plan_.make(first, count, in_.data() + (first - from), rows);
+  }
+
+ private:
+  explicit StreamedJpegApply(const std::string& input)
+      : bytes_(codecs::ReadWholeFile(input)),
+        reader_(std::make_unique<codecs::JpegReader>(bytes_)) {}
+
+  std::vector<std::uint8_t> bytes_;
+  std::unique_ptr<codecs::JpegReader> reader_;
+  RowPlan plan_;
+  std::vector<const Pixel*> in_;
+  std::optional<DecodedRowRing> ring_;
+};
+
+// StreamedJpegApply's result into a JPEG file, encoded while its rows are made. The exit status;
+// nothing for any other output, what StreamedJpegApply does not take and any failure, which the
+// whole picture's way then meets again and reports in its own words.
+std::optional<int> ApplyStreamed(const Options& o, std::ostream& out) {
+  if (!JpegOutputFile(o)) return std::nullopt;
+  try {
+    const std::unique_ptr<StreamedJpegApply> apply = StreamedJpegApply::Open(o);
+    if (!apply) return std::nullopt;
+    SaveJpegFile(codecs::EncodeJpegBands(apply->Width(), apply->Height(), 90,
+                                         [&](int first, int count, Pixel* const* rows) {
+                                           apply->MakeRows(first, count, rows);
+                                         }),
+                 o.output);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  out << ShownName(o.output) << "\n";
+  return kExitOk;
+}
+
+int ApplyCommand(const Options& o, std::ostream& out, std::ostream& err) {
+  if (const std::optional<int> status = ApplyStreamed(o, out)) return *status;
+  std::optional<Bitmap32> picture = InputOrBuiltInPicture(o, err);
+  if (!picture) return kExitFailed;
+  const std::string name = o.input.empty() ? "the built-in picture" : o.input;
+  const int width = picture->Width(), height = picture->Height();
+  try {
+    // Through a document, as the program does it: alpha 255, source in, working out. A
+    // one-shot command cannot undo, so it keeps no history.
+    PictureDocument document(std::move(*picture), PictureDocument::History::None);
+    document.RandomState() = o.seed;
+    try {
+      RunEffect(document, *o.effect, o.params, false);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      err << "quillane-cli: " << o.effect->cliName << ": " << ShownName(e.what()) << "\n";
+      return kExitFailed;
+    }
+    if (!WriteOutputOrSay(document.Working(), o, out, err)) return kExitFailed;
+  } catch (const std::bad_alloc&) {
+    err << "quillane-cli: " << o.effect->cliName << ": " << ShownName(name) << " "
+        << MemoryNeedText(OperationBytes(width, height)) << "\n";
+    return kExitFailed;
+  }
+  if (o.output != "-") out << ShownName(o.output) << "\n";
+  return kExitOk;
 }
 
 // rotate, resize and convert: the picture opened as the program opens it (alpha 255), turned or

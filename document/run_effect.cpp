@@ -4,22 +4,18 @@
 
 namespace quillane {
 
-namespace {
-
 // Settings a caller left out keep their defaults, so every routine finds all it reads.
-EffectParams Settings(const EffectSpec& effect, const EffectParams& params) {
+EffectParams EffectSettings(const EffectSpec& effect, const EffectParams& params) {
   if (!effect.routine) throw std::invalid_argument(effect.cliName + " is not available yet");
   EffectParams settings = effect.Defaults();
   settings.Merge(params);
   return settings;
 }
 
-}  // namespace
-
 EffectRun::EffectRun(const PictureDocument& document, const EffectSpec& effect,
                      const EffectParams& params)
     : effect_(&effect),
-      settings_(Settings(effect, params)),
+      settings_(EffectSettings(effect, params)),
       source_(document.SharedSource()),
       working_(document.SharedWorking()),
       startState_(document.RandomState()),
@@ -28,7 +24,7 @@ EffectRun::EffectRun(const PictureDocument& document, const EffectSpec& effect,
 EffectRun::EffectRun(std::shared_ptr<const Bitmap32> picture, std::uint32_t randomState,
                      const EffectSpec& effect, const EffectParams& params)
     : effect_(&effect),
-      settings_(Settings(effect, params)),
+      settings_(EffectSettings(effect, params)),
       source_(picture),
       working_(std::move(picture)),
       startState_(randomState),

@@ -9,6 +9,10 @@
 
 namespace quillane {
 
+// params over effect's defaults: every parameter present, as the routine and the row plan take
+// them. Throws std::invalid_argument when the effect has no routine yet.
+EffectParams EffectSettings(const EffectSpec& effect, const EffectParams& params);
+
 // Runs effect's routine with params over its defaults (source and working picture in) and
 // makes the result the working picture; then, when recordHistory, the history step. Whatever
 // the routine throws passes on with the document unchanged. Throws std::invalid_argument when

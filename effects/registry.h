@@ -12,6 +12,7 @@
 
 #include "effects/params.h"
 #include "imaging/bitmap32.h"
+#include "imaging/row_pass.h"
 
 namespace quillane {
 
@@ -85,6 +86,11 @@ struct EffectSpec {
   std::vector<ParamSpec> params;
   ReferenceResult reference;
   EffectRoutine routine;  // empty until the effect is built
+  // For an effect that draws nothing and whose result row y reads only a few rows about y of the
+  // picture it starts from: the same result as a plan for a width by height picture, with the
+  // settings (every parameter present). The command line makes an opened JPEG's result with it
+  // while the file is still being decoded. Empty: the effect needs the whole picture.
+  std::function<RowPlan(int width, int height, const EffectParams& params)> rowPlan;
 
   bool HasBatchPanel() const { return !batchTag.empty(); }
   const ParamSpec* FindParam(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "imaging/bitmap32.h"
+#include "imaging/row_pass.h"
 
 namespace quillane {
 
@@ -25,6 +26,10 @@ void InvertedSobelEdges(Bitmap32& bitmap);
 // give, in one pass over rows that stay in cache, without the edge map as a picture. source is not
 // changed.
 Bitmap32 GrayEdgeLevels(const Bitmap32& source, const std::array<std::uint8_t, 256>& levels);
+
+// The same as a plan for a width by height source, reading two rows above and below; for
+// sources of at least 3 by 3 (an empty plan for smaller ones).
+RowPlan GrayEdgeLevelsRows(int width, int height, const std::array<std::uint8_t, 256>& levels);
 
 // Row y (0 .. height - 1) of the edge map of source thresholded at level, one byte a pixel into
 // cells[0 .. width - 1]: 0xFF where the gray value (GrayValue) of what InvertedSobelEdges makes of

@@ -423,17 +423,30 @@ PixelRow ChoosePixels() {
 
 // Gray values (or cells) of edge row y from source rows y - 1, y and y + 1, a stretch at a
 // time; the border rows and columns repeat their inner neighbours, and so do their gray values.
-void EdgeRowLevels(LevelStretch stretch, const Bitmap32& source, int y, int level,
+// rows: source rows y - 1, y and y + 1 for y clamped as above, each w pixels.
+void EdgeRowLevels(LevelStretch stretch, const Pixel* const (&rows)[3], int w, int level,
                    std::uint8_t* out) {
-  const int w = source.Width();
-  y = std::clamp(y, 1, source.Height() - 2);
-  const auto* above = reinterpret_cast<const std::uint8_t*>(source.ScanLine(y - 1));
-  const auto* row = reinterpret_cast<const std::uint8_t*>(source.ScanLine(y));
-  const auto* below = reinterpret_cast<const std::uint8_t*>(source.ScanLine(y + 1));
+  const auto* above = reinterpret_cast<const std::uint8_t*>(rows[0]);
+  const auto* row = reinterpret_cast<const std::uint8_t*>(rows[1]);
+  const auto* below = reinterpret_cast<const std::uint8_t*>(rows[2]);
   for (int x0 = 1; x0 < w - 1; x0 += kStretch)
     stretch(above, row, below, x0, std::min(kStretch, w - 1 - x0), level, out + x0);
   out[0] = out[1];
   out[w - 1] = out[w - 2];
+}
+
+void EdgeRowLevels(LevelStretch stretch, const Bitmap32& source, int y, int level,
+                   std::uint8_t* out) {
+  y = std::clamp(y, 1, source.Height() - 2);
+  EdgeRowLevels(stretch, {source.ScanLine(y - 1), source.ScanLine(y), source.ScanLine(y + 1)},
+                source.Width(), level, out);
+}
+
+// levels as the pixels GrayEdgeLevels makes of them.
+std::array<std::uint32_t, 256> LevelPixels(const std::array<std::uint8_t, 256>& levels) {
+  std::array<std::uint32_t, 256> pixelOf{};
+  for (std::size_t v = 0; v < 256; ++v) pixelOf[v] = 0xFF000000u | 0x010101u * levels[v];
+  return pixelOf;
 }
 
 }  // namespace
@@ -465,20 +478,35 @@ Bitmap32 GrayEdgeLevels(const Bitmap32& source, const std::array<std::uint8_t, 2
   }
   const LevelStretch stretch = ChooseLevels();
   const PixelRow pixels = ChoosePixels();
-  std::uint32_t pixelOf[256];
-  for (int v = 0; v < 256; ++v)
-    pixelOf[v] = 0xFF000000u | 0x010101u * levels[static_cast<std::size_t>(v)];
+  const std::array<std::uint32_t, 256> pixelOf = LevelPixels(levels);
 
   Bitmap32 out = Bitmap32::ForOverwrite(w, h);
   ParallelRowRuns(0, h, static_cast<std::size_t>(w) * 12, [&](int y0, int y1) {
     std::vector<std::uint8_t> level(static_cast<std::size_t>(w));
     for (int y = y0; y < y1; ++y) {
       EdgeRowLevels(stretch, source, y, 0, level.data());
-      pixels(level.data(), w, pixelOf, out.ScanLine(y));
+      pixels(level.data(), w, pixelOf.data(), out.ScanLine(y));
     }
     EndStreamedRows();
   });
   return out;
+}
+
+RowPlan GrayEdgeLevelsRows(int width, int height, const std::array<std::uint8_t, 256>& levels) {
+  if (width < 3 || height < 3) return {};
+  // The edge row of y reads rows y - 1 .. y + 1, clamped to 1 .. height - 2 first: the top row
+  // reads two rows below it and the bottom one two above. The band's pixels are stored as usual,
+  // for the encoder reads them at once.
+  return {2, 2,
+          [width, height, stretch = ChooseLevels(), pixelOf = LevelPixels(levels)](
+              int first, int count, const Pixel* const* in, Pixel* const* out) {
+            std::vector<std::uint8_t> level(static_cast<std::size_t>(width));
+            for (int i = 0; i < count; ++i) {
+              const int r = std::clamp(first + i, 1, height - 2) - first;
+              EdgeRowLevels(stretch, {in[r - 1], in[r], in[r + 1]}, width, 0, level.data());
+              PlainPixels(level.data(), width, pixelOf.data(), out[i]);
+            }
+          }};
 }
 
 }  // namespace quillane

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 #include "imaging/bitmap32.h"
 #include "imaging/parallel.h"
@@ -28,6 +30,31 @@ Bitmap32 MapRows(const Bitmap32& in, std::size_t workPerPixel, RowFunction&& row
     for (int y = y0; y < y1; ++y) row(in.ScanLine(y), out.ScanLine(y), w, y);
   });
   return out;
+}
+
+// A pass whose result row y reads nothing but rows y - above .. y + below of the picture it
+// reads, made a band of rows at a time: so that its result can be made while that picture is
+// still being decoded, and encoded while it is made, without either picture ever being held
+// whole.
+struct RowPlan {
+  int above = 0;
+  int below = 0;
+  // Writes result rows first .. first + count - 1 into out[0 .. count) from the picture's rows
+  // first - above .. first + count - 1 + below, those of them inside the picture: in[i] is row
+  // first + i, i from -min(above, first). Safe on any thread; bands may come in any order.
+  // Empty where the picture's size needs the whole picture.
+  std::function<void(int first, int count, const Pixel* const* in, Pixel* const* out)> make;
+};
+
+// The plan, reading no other row, of a row function as MapRows takes it, for a picture width pixels
+// wide.
+template <typename RowFunction>
+RowPlan PlanOfRows(int width, RowFunction row) {
+  return {0, 0,
+          [width, row = std::move(row)](int first, int count, const Pixel* const* in,
+                                        Pixel* const* out) {
+            for (int i = 0; i < count; ++i) row(in[i], out[i], width, first + i);
+          }};
 }
 
 }  // namespace quillane

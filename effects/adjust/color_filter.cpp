@@ -19,10 +19,19 @@ std::uint32_t ColorFilterRaisedChannels(ColorFilterKind kind) {
   return (red ? 0x00FF0000u : 0u) | (green ? 0x0000FF00u : 0u) | (blue ? 0x000000FFu : 0u);
 }
 
+namespace {
+
+// The row function of ColorFilter, as MapRows and PlanOfRows take it.
+auto FilterRows(ColorFilterKind kind) {
+  return [set = ColorFilterRaisedChannels(kind)](const Pixel* in, Pixel* out, int w, int) {
+    GrayRowInto(in, out, w, set);
+  };
+}
+
+}  // namespace
+
 Bitmap32 ColorFilter(const Bitmap32& base, ColorFilterKind kind) {
-  const std::uint32_t set = ColorFilterRaisedChannels(kind);
-  return MapRows(base, 1,
-                 [set](const Pixel* in, Pixel* out, int w, int) { GrayRowInto(in, out, w, set); });
+  return MapRows(base, 1, FilterRows(kind));
 }
 
 const EffectSpec& ColorFilterEffect() {
@@ -63,6 +72,11 @@ const EffectSpec& ColorFilterEffect() {
           [](const EffectInput& in) {
             return ColorFilter(in.params.GetInt("for-current") != 0 ? in.working : in.source,
                                static_cast<ColorFilterKind>(in.params.GetInt("filter")));
+          },
+      .rowPlan =
+          [](int width, int, const EffectParams& params) {
+            return PlanOfRows(width,
+                              FilterRows(static_cast<ColorFilterKind>(params.GetInt("filter"))));
           },
   };
   return entry;

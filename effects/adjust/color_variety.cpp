@@ -10,18 +10,23 @@
 namespace quillane {
 namespace {
 
-// The raise of each channel, 10 per click of a swatch naming it, capped where any byte is full.
-Bitmap32 Raised(const Bitmap32& picture, int red, int green, int blue) {
+// The row function that raises each channel by so much, capped where any byte is full, as
+// MapRows and PlanOfRows take it.
+auto RaisedRows(int red, int green, int blue) {
   std::array<std::array<std::uint8_t, 256>, 3> up{};  // b, g, r
   const int raise[3] = {std::min(blue, 255), std::min(green, 255), std::min(red, 255)};
   for (int c = 0; c < 3; ++c)
     for (int v = 0; v < 256; ++v)
       up[static_cast<std::size_t>(c)][static_cast<std::size_t>(v)] =
           static_cast<std::uint8_t>(std::min(255, v + raise[c]));
-  // One pass from the picture's rows into the result's, not a copy changed in place.
-  return MapRows(picture, 1, [&up](const Pixel* in, Pixel* out, int w, int) {
+  return [up](const Pixel* in, Pixel* out, int w, int) {
     for (int x = 0; x < w; ++x) out[x] = Pixel{up[0][in[x].b], up[1][in[x].g], up[2][in[x].r], 255};
-  });
+  };
+}
+
+// One pass from the picture's rows into the result's, not a copy changed in place.
+Bitmap32 Raised(const Bitmap32& picture, int red, int green, int blue) {
+  return MapRows(picture, 1, RaisedRows(red, green, blue));
 }
 
 bool Names(int swatch, int channel) {  // channel 0 red, 1 green, 2 blue
@@ -38,12 +43,33 @@ Bitmap32 variety(const Bitmap32& picture, int swatch) {
                 Names(swatch, 2) ? 10 : 0);
 }
 
-Bitmap32 VarietyClicks(const Bitmap32& base, const std::vector<std::int64_t>& clicks) {
-  if (clicks.empty()) return base;
-  int raise[3] = {0, 0, 0};
+namespace {
+
+// The raise of each channel (red, green, blue) that clicks make, 10 per click of a swatch naming
+// it, up to 255.
+std::array<int, 3> ClicksRaise(const std::vector<std::int64_t>& clicks) {
+  std::array<int, 3> raise{};
   for (const std::int64_t click : clicks)
     for (int c = 0; c < 3; ++c)
-      if (Names(static_cast<int>(click), c)) raise[c] = std::min(raise[c] + 10, 255);
+      if (Names(static_cast<int>(click), c))
+        raise[static_cast<std::size_t>(c)] = std::min(raise[static_cast<std::size_t>(c)] + 10, 255);
+  return raise;
+}
+
+// VarietyClicks as a plan: without a click, the rows copied as they are.
+RowPlan VarietyClicksRows(int width, const std::vector<std::int64_t>& clicks) {
+  if (clicks.empty())
+    return PlanOfRows(width,
+                      [](const Pixel* in, Pixel* out, int w, int) { std::copy(in, in + w, out); });
+  const std::array<int, 3> raise = ClicksRaise(clicks);
+  return PlanOfRows(width, RaisedRows(raise[0], raise[1], raise[2]));
+}
+
+}  // namespace
+
+Bitmap32 VarietyClicks(const Bitmap32& base, const std::vector<std::int64_t>& clicks) {
+  if (clicks.empty()) return base;
+  const std::array<int, 3> raise = ClicksRaise(clicks);
   return Raised(base, raise[0], raise[1], raise[2]);
 }
 
@@ -84,6 +110,10 @@ const EffectSpec& ColorVarietyEffect() {
           [](const EffectInput& in) {
             return VarietyClicks(in.params.GetInt("for-current") != 0 ? in.working : in.source,
                                  in.params.GetList("more"));
+          },
+      .rowPlan =
+          [](int width, int, const EffectParams& params) {
+            return VarietyClicksRows(width, params.GetList("more"));
           },
   };
   return entry;

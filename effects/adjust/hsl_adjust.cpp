@@ -10,14 +10,23 @@
 
 namespace quillane {
 
-Bitmap32 HslAdjust(const Bitmap32& source, int hue, int saturation, int lighting) {
+namespace {
+
+// The row function of HslAdjust, as MapRows and PlanOfRows take it.
+auto HslRows(int hue, int saturation, int lighting) {
   HslChange change;
   change.hueTurn = (hue % 360 + 180) % 360;
   change.saturationShift = std::clamp(saturation, 0, 200) - 100;  // beyond, all S are 0 or 100
   change.lightnessShift = std::clamp(lighting, 0, 200) - 100;
-  const HslRowChanger changer(change);
-  return MapRows(source, 8,
-                 [&](const Pixel* in, Pixel* out, int w, int) { changer.Row(in, out, w); });
+  return [changer = HslRowChanger(change)](const Pixel* in, Pixel* out, int w, int) {
+    changer.Row(in, out, w);
+  };
+}
+
+}  // namespace
+
+Bitmap32 HslAdjust(const Bitmap32& source, int hue, int saturation, int lighting) {
+  return MapRows(source, 8, HslRows(hue, saturation, lighting));
 }
 
 const EffectSpec& HslAdjustEffect() {
@@ -71,6 +80,11 @@ const EffectSpec& HslAdjustEffect() {
           [](const EffectInput& in) {
             return HslAdjust(in.source, in.params.GetInt("hue"), in.params.GetInt("saturation"),
                              in.params.GetInt("lighting"));
+          },
+      .rowPlan =
+          [](int width, int, const EffectParams& params) {
+            return PlanOfRows(width, HslRows(params.GetInt("hue"), params.GetInt("saturation"),
+                                             params.GetInt("lighting")));
           },
   };
   return entry;

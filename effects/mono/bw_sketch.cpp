@@ -7,12 +7,19 @@
 
 namespace quillane {
 
+namespace {
+
+// Either tone turns each gray value of the edge map into one level: the lighting pass by itself,
+// the contrast pass because the gray copy it gets has hue and saturation 0.
+std::array<std::uint8_t, 256> PencilLevels(PencilToneMode mode, int contrast, int lighting) {
+  return mode == PencilToneMode::Lighting ? PencilLightingLevels(lighting)
+                                          : PencilContrastGrayLevels(contrast);
+}
+
+}  // namespace
+
 Bitmap32 PencilSketch(const Bitmap32& source, PencilToneMode mode, int contrast, int lighting) {
-  // Either tone turns each gray value of the edge map into one level: the lighting pass by
-  // itself, the contrast pass because the gray copy it gets has hue and saturation 0.
-  return GrayEdgeLevels(source, mode == PencilToneMode::Lighting
-                                    ? PencilLightingLevels(lighting)
-                                    : PencilContrastGrayLevels(contrast));
+  return GrayEdgeLevels(source, PencilLevels(mode, contrast, lighting));
 }
 
 const EffectSpec& PencilSketchEffect() {
@@ -72,6 +79,13 @@ const EffectSpec& PencilSketchEffect() {
             return PencilSketch(in.source,
                                 static_cast<PencilToneMode>(in.params.GetInt("tone-mode")),
                                 in.params.GetInt("contrast"), in.params.GetInt("lighting"));
+          },
+      .rowPlan =
+          [](int width, int height, const EffectParams& params) {
+            return GrayEdgeLevelsRows(
+                width, height,
+                PencilLevels(static_cast<PencilToneMode>(params.GetInt("tone-mode")),
+                             params.GetInt("contrast"), params.GetInt("lighting")));
           },
   };
   return entry;

@@ -84,10 +84,11 @@ HWY_INLINE hn::Vec<D> Relief(D d, const Pixel* p, const Pixel* q,
 }  // namespace
 
 // n relief pixels, for lift 0..255, a vector at a time, the first and the last overlapping
-// their neighbours. In between the result streams past the caches: it is far larger than they
-// are, and streaming spares reading each line of it before writing it. The band ends with
-// FlushStream.
-void VectorReliefRow(const Pixel* p, const Pixel* q, int n, int lift, Pixel* out) {
+// their neighbours. In between, when stream, the result streams past the caches: a whole
+// picture is far larger than they are, and streaming spares reading each line of it before
+// writing it; the band then ends with FlushStream. A band that is read again at once (by an
+// encoder) is stored as usual.
+void VectorReliefRow(const Pixel* p, const Pixel* q, int n, int lift, bool stream, Pixel* out) {
   // At most 256 bits: on the AVX-512 processor measured, 512-bit vectors made emboss a tenth
   // slower than 256-bit ones.
   const hn::CappedTag<std::uint32_t, 8> d;
@@ -102,13 +103,16 @@ void VectorReliefRow(const Pixel* p, const Pixel* q, int n, int lift, Pixel* out
   hn::StoreU(Relief(d, p, q, l, table, gather), d, words);
   const int bytes = lanes * static_cast<int>(sizeof(Pixel));
   int x = static_cast<int>((bytes - address % bytes) % bytes / sizeof(Pixel));
+  if (stream)
+    for (; x + lanes <= n; x += lanes)
+      hn::Stream(Relief(d, p + x, q + x, l, table, gather), d, words + x);
   for (; x + lanes <= n; x += lanes)
-    hn::Stream(Relief(d, p + x, q + x, l, table, gather), d, words + x);
+    hn::StoreU(Relief(d, p + x, q + x, l, table, gather), d, words + x);
   if (x < n)
     hn::StoreU(Relief(d, p + n - lanes, q + n - lanes, l, table, gather), d, words + n - lanes);
 }
 #else
-void VectorReliefRow(const Pixel* p, const Pixel* q, int n, int lift, Pixel* out) {
+void VectorReliefRow(const Pixel* p, const Pixel* q, int n, int lift, bool, Pixel* out) {
   PlainReliefRow(p, q, n, lift, out);
 }
 #endif
@@ -125,10 +129,20 @@ namespace {
 
 // The byte arithmetic wants lift as a byte; other lightings than the window's take the plain
 // loop.
-void ReliefRow(const Pixel* p, const Pixel* q, int n, int lift, Pixel* out) {
+void ReliefRow(const Pixel* p, const Pixel* q, int n, int lift, bool stream, Pixel* out) {
   if (UseVectors() && lift >= 0 && lift <= 255)
-    return HWY_DYNAMIC_DISPATCH(VectorReliefRow)(p, q, n, lift, out);
+    return HWY_DYNAMIC_DISPATCH(VectorReliefRow)(p, q, n, lift, stream, out);
   PlainReliefRow(p, q, n, lift, out);
+}
+
+// Result row y from source row p and, when relief (y above the bottom depth rows), the row
+// depth further down, q: relief up to the rightmost depth columns, the source's pixels after.
+void EmbossRow(const Pixel* p, const Pixel* q, int width, int depth, bool relief, int lift,
+               bool stream, Pixel* row) {
+  const int from = relief ? width - depth : 0;
+  if (relief) ReliefRow(p, q + depth, from, lift, stream, row);
+  std::memcpy(static_cast<void*>(row + from), p + from,
+              static_cast<std::size_t>(width - from) * sizeof(Pixel));
 }
 
 }  // namespace
@@ -143,18 +157,30 @@ Bitmap32 emboss(const Bitmap32& source, int lighting, int depth) {
   // Every Q is read from the untouched source, so rows can be done in any order; the result is
   // the one a top-to-bottom pass in place gives. Unvisited pixels keep the source's.
   ParallelRowRuns(0, height, static_cast<std::size_t>(width) * 2, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const Pixel* p = source.ScanLine(y);
-      Pixel* row = out.ScanLine(y);
-      const int from = y < h ? w : 0;
-      if (y < h) ReliefRow(p, source.ScanLine(y + depth) + depth, w, lighting + 50, row);
-      std::memcpy(static_cast<void*>(row + from), p + from,
-                  static_cast<std::size_t>(width - from) * sizeof(Pixel));
-    }
+    for (int y = y0; y < y1; ++y)
+      EmbossRow(source.ScanLine(y), y < h ? source.ScanLine(y + depth) : nullptr, width, depth,
+                y < h, lighting + 50, true, out.ScanLine(y));
     hwy::FlushStream();
   });
   return out;
 }
+
+namespace {
+
+// emboss as a plan for a width by height source, reading depth rows below.
+RowPlan EmbossRows(int width, int height, int lighting, int depth) {
+  // Where emboss gives the source back, every row is copied and none below is read.
+  const bool relief = depth >= 1 && width - depth > 0 && height - depth > 0;
+  const int h = relief ? height - depth : 0;
+  return {0, relief ? depth : 0,
+          [=](int first, int count, const Pixel* const* in, Pixel* const* out) {
+            for (int i = 0; i < count; ++i)
+              EmbossRow(in[i], first + i < h ? in[i + depth] : nullptr, width, depth, first + i < h,
+                        lighting + 50, false, out[i]);
+          }};
+}
+
+}  // namespace
 
 const EffectSpec& EmbossEffect() {
   static const EffectSpec entry{
@@ -202,6 +228,10 @@ const EffectSpec& EmbossEffect() {
       .routine =
           [](const EffectInput& in) {
             return emboss(in.source, in.params.GetInt("lighting"), in.params.GetInt("depth"));
+          },
+      .rowPlan =
+          [](int width, int height, const EffectParams& params) {
+            return EmbossRows(width, height, params.GetInt("lighting"), params.GetInt("depth"));
           },
   };
   return entry;

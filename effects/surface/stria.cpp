@@ -17,22 +17,23 @@ Pixel StripeColour(std::uint32_t colour, int transparency) {
   return PixelFromColorRef(colour, static_cast<std::uint8_t>(255 - ClampByte(transparency)));
 }
 
-// One pass from base into the result: each row of the layer through StripeRow with the mask of
-// its stripe columns (none on a gap row, or when the colour is fully transparent), the rest of
-// the row and the rows below the layer copied.
-Bitmap32 stria(const Bitmap32& base, int layerWidth, int layerHeight, StriaDirection direction,
-               int thickness, int space, int transparency, std::uint32_t colour) {
-  const int w = std::min(base.Width(), std::max(0, layerWidth));
-  const int h = std::min(base.Height(), std::max(0, layerHeight));
-  if (w == 0 || h == 0) return base;
+namespace {
+
+// The row function of stria over the first w columns and h rows of a picture (both above 0), as
+// MapRows and PlanOfRows take it: each row of the layer through StripeRow with the mask of its
+// stripe columns (none on a gap row, or when the colour is fully transparent), the rest of the
+// row and the rows below the layer copied.
+auto StriaRows(int w, int h, StriaDirection direction, int thickness, int space, int transparency,
+               std::uint32_t colour) {
   const int period = std::max(1, thickness + space);
   const Pixel o = StripeColour(colour, transparency);
   std::vector<std::uint32_t> stripes(static_cast<std::size_t>(w), o.a != 0 ? ~0u : 0u);
   if (direction == StriaDirection::Vertical && o.a != 0)
     for (int x = 0; x < w; ++x)
       stripes[static_cast<std::size_t>(x)] = x % period < thickness ? ~0u : 0u;
-  const std::vector<std::uint32_t> gaps(static_cast<std::size_t>(w), 0u);
-  return MapRows(base, 1, [&](const Pixel* in, Pixel* out, int width, int y) {
+  std::vector<std::uint32_t> gaps(static_cast<std::size_t>(w), 0u);
+  return [=, stripes = std::move(stripes), gaps = std::move(gaps)](const Pixel* in, Pixel* out,
+                                                                   int width, int y) {
     int x0 = 0;
     if (y < h) {
       const bool stripeRow = direction == StriaDirection::Vertical || y % period < thickness;
@@ -41,7 +42,29 @@ Bitmap32 stria(const Bitmap32& base, int layerWidth, int layerHeight, StriaDirec
     }
     if (width > x0)
       std::memcpy(out + x0, in + x0, sizeof(Pixel) * static_cast<std::size_t>(width - x0));
-  });
+  };
+}
+
+// stria as a plan for a width by height base; where stria gives base back, the rows copied.
+RowPlan StriaPlan(int width, int height, int layerWidth, int layerHeight, StriaDirection direction,
+                  int thickness, int space, int transparency, std::uint32_t colour) {
+  const int w = std::min(width, std::max(0, layerWidth));
+  const int h = std::min(height, std::max(0, layerHeight));
+  if (w == 0 || h == 0)
+    return PlanOfRows(width, [](const Pixel* in, Pixel* out, int n, int) {
+      std::memcpy(out, in, sizeof(Pixel) * static_cast<std::size_t>(n));
+    });
+  return PlanOfRows(width, StriaRows(w, h, direction, thickness, space, transparency, colour));
+}
+
+}  // namespace
+
+Bitmap32 stria(const Bitmap32& base, int layerWidth, int layerHeight, StriaDirection direction,
+               int thickness, int space, int transparency, std::uint32_t colour) {
+  const int w = std::min(base.Width(), std::max(0, layerWidth));
+  const int h = std::min(base.Height(), std::max(0, layerHeight));
+  if (w == 0 || h == 0) return base;
+  return MapRows(base, 1, StriaRows(w, h, direction, thickness, space, transparency, colour));
 }
 
 const EffectSpec& StriaEffect() {
@@ -115,6 +138,15 @@ const EffectSpec& StriaEffect() {
                          in.params.GetInt("thickness"), in.params.GetInt("space"),
                          in.params.GetInt("transparent"),
                          static_cast<std::uint32_t>(in.params.Get("color")));
+          },
+      // The layer is the source's size, which is the base's where source and working are one.
+      .rowPlan =
+          [](int width, int height, const EffectParams& params) {
+            return StriaPlan(width, height, width, height,
+                             static_cast<StriaDirection>(params.GetInt("direction")),
+                             params.GetInt("thickness"), params.GetInt("space"),
+                             params.GetInt("transparent"),
+                             static_cast<std::uint32_t>(params.Get("color")));
           },
   };
   return entry;

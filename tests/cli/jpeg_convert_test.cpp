@@ -1,7 +1,7 @@
-// quillane-cli convert from JPEG to JPEG, resize of a JPEG and rotate into a JPEG pass the photo
-// through band by band: the bytes the whole picture gives, a tagged portrait still stood
-// upright, and a broken file or a refused size met in the whole way's words with the output left
-// as it was.
+// quillane-cli convert from JPEG to JPEG, resize of a JPEG, rotate into a JPEG and apply of a
+// row-local effect from a JPEG into a JPEG pass the photo through band by band: the bytes the
+// whole picture gives, a tagged portrait still stood upright, and a broken file or a refused size
+// met in the whole way's words with the output left as it was.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -113,6 +113,39 @@ TEST_F(JpegConvert, RotateIntoAJpegWritesTheWholePicturesBytes) {
   const std::string wholeWay = err_;
   EXPECT_EQ(Run("rotate cw thin.bmp -o thin.jpg"), 1);
   EXPECT_EQ(err_, wholeWay);
+}
+
+TEST_F(JpegConvert, ApplyOfARowLocalEffectWritesTheWholePicturesBytes) {
+  // Taller than the ring of decoded rows, so that it wraps round.
+  const std::vector<std::uint8_t> photo = codecs::EncodeJpeg(RandomPicture(45, 300, 3), 85);
+  Write("photo.jpg", photo);
+  std::vector<std::uint8_t> portrait = photo;
+  portrait.insert(portrait.begin() + 2, std::begin(kTurnClockwise), std::end(kTurnClockwise));
+  Write("portrait.jpg", portrait);
+  for (const std::string name : {"photo", "portrait"}) {
+    // The same picture as a bitmap takes the whole picture's way.
+    SaveBitmap24(*LoadPictureFile(Path(name + ".jpg")), Path(name + ".bmp"));
+    for (const std::string effect :
+         {"emboss", "emboss --depth 5 --lighting 0", "hsl-adjust --hue 30 --saturation 170",
+          "stria --direction horizontal --thickness 3", "color-variety --more red,cyan,red",
+          "color-filter --filter 4", "pencil-sketch"}) {
+      SCOPED_TRACE(name + ": " + effect);
+      ASSERT_EQ(Run("apply " + effect + " " + name + ".jpg -o streamed.jpg"), 0) << err_;
+      EXPECT_EQ(out_, "streamed.jpg\n");
+      ASSERT_EQ(Run("apply " + effect + " " + name + ".bmp -o whole.jpg"), 0) << err_;
+      EXPECT_EQ(ReadText(Path("streamed.jpg")), ReadText(Path("whole.jpg")));
+    }
+  }
+  std::vector<std::uint8_t> broken(photo.begin(), photo.begin() + photo.size() * 3 / 4);
+  broken.insert(broken.end(), {0xFF, 0xD9});
+  Write("broken.jpg", broken);
+  const std::string before = ReadText(Path("streamed.jpg"));
+  EXPECT_EQ(Run("apply emboss broken.jpg -o out.bmp"), 1);
+  const std::string wholeWay = err_;
+  EXPECT_NE(wholeWay.find("damaged (corrupt data)"), std::string::npos) << wholeWay;
+  EXPECT_EQ(Run("apply emboss broken.jpg -o streamed.jpg"), 1);
+  EXPECT_EQ(err_, wholeWay);
+  EXPECT_EQ(ReadText(Path("streamed.jpg")), before);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "data/startup_picture.h"
 #include "document/run_effect.h"
+#include "tests/imaging/random_picture.h"
 
 namespace quillane {
 namespace {
@@ -101,6 +103,89 @@ TEST(EffectTable, EveryEffectGivesItsReferenceResultOnTheBuiltInPicture) {
     EXPECT_EQ(result.At(520, 345), opaque(ref.bottomRight));
     EXPECT_EQ(Hash(result), ref.hash) << std::hex << "0x" << Hash(result);
   }
+}
+
+// The settings a row plan is checked with: the defaults, then each parameter alone at the ends of
+// its range (a list of clicks: a few clicks, and none).
+std::vector<EffectParams> SettingsToTry(const EffectSpec& e) {
+  std::vector<EffectParams> tries{e.Defaults()};
+  for (const ParamSpec& p : e.params) {
+    std::vector<EffectParams::Values> values;
+    switch (p.kind) {
+      case ParamKind::Clicks:
+        values = {{}, {1, 4, 6, 2, 2}};
+        break;
+      case ParamKind::Choice:
+        values = {{1}, {static_cast<std::int64_t>(p.options.size())}};
+        break;
+      case ParamKind::Switch:
+        values = {{0}, {1}};
+        break;
+      case ParamKind::Colour:
+        values = {{0}, {0xFFFFFF}, {0x2080F0}};
+        break;
+      case ParamKind::Cells:
+        break;
+      default:
+        values = {{p.minimum}, {p.maximum}};
+    }
+    for (EffectParams::Values& v : values) {
+      EffectParams settings = e.Defaults();
+      settings.SetList(p.name, std::move(v));
+      tries.push_back(std::move(settings));
+    }
+  }
+  return tries;
+}
+
+TEST(EffectTable, RowPlansGiveTheRoutinesRowsFromNoMoreThanTheRowsTheyReach) {
+  int planned = 0;
+  for (const EffectSpec* e : Effects()) {
+    if (!e->rowPlan) continue;
+    ++planned;
+    for (const EffectParams& settings : SettingsToTry(*e)) {
+      // Too small for any relief, one column, a band's height, and an odd size.
+      for (const auto& [w, h] : {std::pair{3, 2}, {1, 9}, {40, 16}, {37, 53}}) {
+        SCOPED_TRACE(e->cliName + " " + std::to_string(w) + " x " + std::to_string(h));
+        const Bitmap32 picture = RandomPicture(w, h, static_cast<unsigned>(w * h + planned));
+        std::uint32_t random = 0;
+        const Bitmap32 whole = e->routine({picture, picture, settings, &random});
+        const RowPlan plan = e->rowPlan(w, h, settings);
+        ASSERT_GE(plan.above, 0);
+        ASSERT_GE(plan.below, 0);
+        if (!plan.make) continue;  // this size needs the whole picture
+        // Each band's rows in blocks of their own, exactly as many as the plan may read, so that
+        // a read beyond them is caught by the address checker. Bands of one row each put every
+        // row at both ends of a band; the mixed ones share rows out as an encoder may.
+        for (const std::vector<int>& bands : {std::vector<int>{1}, {1, 16, 5, 2, 16, 7}}) {
+          int y0 = 0;
+          for (std::size_t b = 0; y0 < h; ++b) {
+            const int count = std::min(bands[b % bands.size()], h - y0);
+            const int from = std::max(0, y0 - plan.above);
+            const int to = std::min(h, y0 + count + plan.below);
+            std::vector<std::vector<Pixel>> inRows, outRows;
+            std::vector<const Pixel*> in;
+            std::vector<Pixel*> out;
+            for (int y = from; y < to; ++y) {
+              inRows.emplace_back(picture.ScanLine(y), picture.ScanLine(y) + w);
+              in.push_back(inRows.back().data());
+            }
+            for (int i = 0; i < count; ++i) {
+              outRows.emplace_back(static_cast<std::size_t>(w), Pixel{1, 2, 3, 4});
+              out.push_back(outRows.back().data());
+            }
+            plan.make(y0, count, in.data() + (y0 - from), out.data());
+            for (int i = 0; i < count; ++i)
+              ASSERT_EQ(outRows[static_cast<std::size_t>(i)],
+                        std::vector<Pixel>(whole.ScanLine(y0 + i), whole.ScanLine(y0 + i) + w))
+                  << "row " << y0 + i;
+            y0 += count;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(planned, 5);
 }
 
 }  // namespace
