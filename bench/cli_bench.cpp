@@ -1,7 +1,8 @@
 // The one-shot commands of quillane-cli on a 20-megapixel JPEG, each run as the user runs it
 // (a process of its own, wall time to its exit), beside decoding and encoding the same files
 // in this process in the same run: the file read and decoded, and the result encoded and
-// written without the safe-write's fsyncs. Medians of a few runs.
+// written without the safe-write's fsyncs; for an effect, also with its routine between them.
+// Medians of a few runs.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -100,16 +101,18 @@ int main(int argc, char** argv) {
   // decoded; pencil sketch and water colour need the whole picture before their first row.
   for (const char* name : {"emboss", "pencil-sketch", "water-color"}) {
     const EffectSpec& effect = *FindEffectByCliName(name);
-    const double routine = MedianOf(kRuns, [&] {
+    const double withRoutine = MedianOf(kRuns, [&] {
       const Bitmap32 picture = decode();
       std::uint32_t random = 0;
-      (void)effect.routine({picture, picture, effect.Defaults(), &random});
+      WriteBytes(out, codecs::EncodeJpeg(
+                          effect.routine({picture, picture, effect.Defaults(), &random}), 90));
     });
     const double floor =
         MedianOf(kRuns, [&] { WriteBytes(out, codecs::EncodeJpeg(decode(), 90)); });
     const double cli = MedianOf(kRuns, [&] { RunCli({"apply", name, photo, "-o", out}); });
-    std::printf("(%s: decode + routine %.1f ms)\n", name, routine);
     report((std::string("apply ") + name).c_str(), cli, floor);
+    std::printf("  (floor decode + routine + encode %.1f ms, %.2fx)\n", withRoutine,
+                cli / withRoutine);
   }
   {
     const double floor = MedianOf(kRuns, [&] {
