@@ -186,15 +186,52 @@ void SaveJpegFile(const std::vector<std::uint8_t>& bytes, const std::string& pat
 // A picture made band by band (its Width, Height and MakeRows(first, count, rows)) written into
 // o's JPEG file while its rows are made, on a thread of their own beside the encoder.
 template <typename Bands>
-int SaveJpegBands(Bands& bands, const Options& o, std::ostream& out) {
+void SaveJpegBands(Bands& bands, const Options& o) {
   SaveJpegFile(codecs::EncodeJpegBands(bands.Width(), bands.Height(), 90,
                                        [&](int first, int count, Pixel* const* rows) {
                                          bands.MakeRows(first, count, rows);
                                        }),
                o.output);
-  SayWritten(o, out, bands.Width(), bands.Height());
-  return kExitOk;
 }
+
+// The rows of a JPEG file as a row pass reads them: decoded once each, when first asked for,
+// into a ring that keeps the last rows decoded; the decoder fills the ring as far ahead as it
+// can each time, so that it works on many rows a call. Rows are asked for in an order that
+// never goes back further than the ring holds.
+class DecodedRowRing {
+ public:
+  DecodedRowRing(codecs::JpegReader& reader, int rows)
+      : reader_(reader),
+        rows_(rows),
+        pixels_(static_cast<std::size_t>(reader.Width()) * static_cast<std::size_t>(rows)) {}
+
+  // Rows first .. first + count - 1 into in[0 .. count).
+  void Rows(int first, int count, const Pixel** in) {
+    const int end = first + count;
+    if (count > rows_ || first < reader_.NextRow() - rows_ || end > reader_.Height())
+      throw std::logic_error("rows asked for out of the ring's order");
+    // Rows up to first + rows_ - 1 take the places of rows before first only.
+    const int ahead = std::min(reader_.Height(), first + rows_);
+    while (reader_.NextRow() < end) {
+      constexpr int kAtOnce = 16;
+      Pixel* slots[kAtOnce];
+      const int next = reader_.NextRow(), wanted = std::min(kAtOnce, ahead - next);
+      for (int i = 0; i < wanted; ++i) slots[i] = Slot(next + i);
+      reader_.ReadRows(slots, wanted);
+    }
+    for (int i = 0; i < count; ++i) in[i] = Slot(first + i);
+  }
+
+ private:
+  Pixel* Slot(int y) {
+    return pixels_.data() +
+           static_cast<std::size_t>(y % rows_) * static_cast<std::size_t>(reader_.Width());
+  }
+
+  codecs::JpegReader& reader_;
+  int rows_;
+  std::vector<Pixel> pixels_;
+};
 
 // Whether the input is a file the loader reads as a JPEG (it goes by the name).
 bool JpegInputFile(const Options& o) {
@@ -242,7 +279,7 @@ class StreamedJpegResize {
     resize->width_ = static_cast<int>(size.width);
     resize->height_ = static_cast<int>(size.height);
     resize->sampler_.emplace(width, height, resize->width_, resize->height_);
-    resize->band_.resize(static_cast<std::size_t>(width) * kBand);
+    resize->ring_.emplace(reader, kBand);
     return resize;
   }
 
@@ -251,8 +288,11 @@ class StreamedJpegResize {
 
   // Rows first .. first + count - 1 of the resized picture into rows, from the top.
   void MakeRows(int first, int count, Pixel* const* rows) {
-    for (int i = 0; i < count; ++i)
-      sampler_->Sample(SourceRow(sampler_->SourceRow(first + i)), rows[i]);
+    for (int i = 0; i < count; ++i) {
+      const Pixel* source = nullptr;
+      ring_->Rows(sampler_->SourceRow(first + i), 1, &source);
+      sampler_->Sample(source, rows[i]);
+    }
   }
 
  private:
@@ -262,26 +302,12 @@ class StreamedJpegResize {
       : bytes_(codecs::ReadWholeFile(input)),
         reader_(std::make_unique<codecs::JpegReader>(bytes_)) {}
 
-  // Source row y, decoded once: rows are asked for in an order that never goes back.
-  const Pixel* SourceRow(int y) {
-    const auto width = static_cast<std::size_t>(reader_->Width());
-    while (y >= bandFirst_ + bandRows_) {
-      bandFirst_ = reader_->NextRow();
-      const int wanted = std::min(kBand, reader_->Height() - bandFirst_);
-      Pixel* rows[kBand];
-      for (int i = 0; i < wanted; ++i) rows[i] = band_.data() + static_cast<std::size_t>(i) * width;
-      for (bandRows_ = 0; bandRows_ < wanted;)
-        bandRows_ += reader_->ReadRows(rows + bandRows_, wanted - bandRows_);
-    }
-    return band_.data() + static_cast<std::size_t>(y - bandFirst_) * width;
-  }
-
   std::vector<std::uint8_t> bytes_;
   std::unique_ptr<codecs::JpegReader> reader_;
   std::optional<NearestRowSampler> sampler_;
   int width_ = 0, height_ = 0;
-  std::vector<Pixel> band_;
-  int bandFirst_ = 0, bandRows_ = 0;  // the source rows band_ holds
+  // The sampler asks for source rows in an order that never goes back.
+  std::optional<DecodedRowRing> ring_;
 };
 
 // StreamedJpegResize's picture into o's output: into a JPEG file while the rows are made, on a
@@ -294,7 +320,11 @@ std::optional<int> ResizeStreamed(const Options& o, std::ostream& out, std::ostr
   try {
     const std::unique_ptr<StreamedJpegResize> resize = StreamedJpegResize::Open(o);
     if (!resize) return std::nullopt;
-    if (JpegOutputFile(o)) return SaveJpegBands(*resize, o, out);
+    if (JpegOutputFile(o)) {
+      SaveJpegBands(*resize, o);
+      SayWritten(o, out, resize->Width(), resize->Height());
+      return kExitOk;
+    }
     resized = Bitmap32::ForOverwrite(resize->Width(), resize->Height());
     for (int y = 0; y < resized->Height(); ++y) {
       Pixel* row = resized->ScanLine(y);
@@ -319,47 +349,13 @@ std::optional<int> RotateStreamed(Bitmap32& picture, const Options& o, std::ostr
     const std::optional<QuarterTurnRows> turn = QuarterTurnRows::Plan(
         picture, RotationCentre(picture.Width()), RotationCentre(picture.Height()), o.turn);
     if (!turn) return std::nullopt;
-    return SaveJpegBands(*turn, o, out);
+    SaveJpegBands(*turn, o);
+    SayWritten(o, out, turn->Width(), turn->Height());
+    return kExitOk;
   } catch (const std::exception&) {
     return std::nullopt;
   }
 }
-
-// The rows of a JPEG file as a row plan reads them: decoded once each, just before they are
-// first asked for, into a ring that keeps the last few bands' worth. Rows are asked for in an
-// order that never goes back further than the ring holds.
-class DecodedRowRing {
- public:
-  DecodedRowRing(codecs::JpegReader& reader, int rows)
-      : reader_(reader),
-        rows_(rows),
-        pixels_(static_cast<std::size_t>(reader.Width()) * static_cast<std::size_t>(rows)) {}
-
-  // Rows first .. first + count - 1 into in[0 .. count).
-  void Rows(int first, int count, const Pixel** in) {
-    const int end = first + count;
-    if (count > rows_ || first < reader_.NextRow() - rows_ || end > reader_.Height())
-      throw std::logic_error("rows asked for out of the ring's order");
-    while (reader_.NextRow() < end) {
-      constexpr int kAtOnce = 16;
-      Pixel* slots[kAtOnce];
-      const int next = reader_.NextRow(), wanted = std::min(kAtOnce, end - next);
-      for (int i = 0; i < wanted; ++i) slots[i] = Slot(next + i);
-      reader_.ReadRows(slots, wanted);
-    }
-    for (int i = 0; i < count; ++i) in[i] = Slot(first + i);
-  }
-
- private:
-  Pixel* Slot(int y) {
-    return pixels_.data() +
-           static_cast<std::size_t>(y % rows_) * static_cast<std::size_t>(reader_.Width());
-  }
-
-  codecs::JpegReader& reader_;
-  int rows_;
-  std::vector<Pixel> pixels_;
-};
 
 // apply of an effect with a row plan to an upright JPEG file: the result made a band at a time
 // from the rows decoded just ahead of it, so that neither the picture nor the result is ever
@@ -422,11 +418,7 @@ std::optional<int> ApplyStreamed(const Options& o, std::ostream& out) {
   try {
     const std::unique_ptr<StreamedJpegApply> apply = StreamedJpegApply::Open(o);
     if (!apply) return std::nullopt;
-    SaveJpegFile(codecs::EncodeJpegBands(apply->Width(), apply->Height(), 90,
-                                         [&](int first, int count, Pixel* const* rows) {
-                                           apply->MakeRows(first, count, rows);
-                                         }),
-                 o.output);
+    SaveJpegBands(*apply, o);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -34,6 +34,21 @@ class JpegConvert : public CliRun {
     const std::vector<std::uint8_t> bytes = codecs::EncodeJpeg(opened, 90);
     return {bytes.begin(), bytes.end()};
   }
+  // photo cut short is refused by command into the existing JPEG file output in the words the
+  // whole picture's way (into a bitmap) uses, and output is left as it was.
+  void ExpectBrokenRefusedAsTheWholeWayDoes(const std::vector<std::uint8_t>& photo,
+                                            const std::string& command, const std::string& output) {
+    std::vector<std::uint8_t> broken(photo.begin(), photo.begin() + photo.size() * 3 / 4);
+    broken.insert(broken.end(), {0xFF, 0xD9});
+    Write("broken.jpg", broken);
+    const std::string before = ReadText(Path(output));
+    EXPECT_EQ(Run(command + " broken.jpg -o out.bmp"), 1);
+    const std::string wholeWay = err_;
+    EXPECT_NE(wholeWay.find("damaged (corrupt data)"), std::string::npos) << wholeWay;
+    EXPECT_EQ(Run(command + " broken.jpg -o " + output), 1);
+    EXPECT_EQ(err_, wholeWay);
+    EXPECT_EQ(ReadText(Path(output)), before);
+  }
 };
 
 TEST_F(JpegConvert, WritesTheWholePicturesBytesOrRefusesAsItDoes) {
@@ -50,16 +65,7 @@ TEST_F(JpegConvert, WritesTheWholePicturesBytesOrRefusesAsItDoes) {
   EXPECT_EQ(out_, "out.jpg: 170 by 61 pixels\n");
   EXPECT_EQ(ReadText(Path("out.jpg")), Expected("portrait.jpeg"));
 
-  std::vector<std::uint8_t> broken(photo.begin(), photo.begin() + photo.size() * 3 / 4);
-  broken.insert(broken.end(), {0xFF, 0xD9});
-  Write("broken.jpg", broken);
-  const std::string before = ReadText(Path("out.jpg"));
-  EXPECT_EQ(Run("convert broken.jpg -o out.bmp"), 1);
-  const std::string wholeWay = err_;
-  EXPECT_NE(wholeWay.find("damaged (corrupt data)"), std::string::npos) << wholeWay;
-  EXPECT_EQ(Run("convert broken.jpg -o out.jpg"), 1);
-  EXPECT_EQ(err_, wholeWay);
-  EXPECT_EQ(ReadText(Path("out.jpg")), before);
+  ExpectBrokenRefusedAsTheWholeWayDoes(photo, "convert", "out.jpg");
 }
 
 TEST_F(JpegConvert, ResizeGivesTheWholePicturesPixelsOrRefusesAsItDoes) {
@@ -136,16 +142,7 @@ TEST_F(JpegConvert, ApplyOfARowLocalEffectWritesTheWholePicturesBytes) {
       EXPECT_EQ(ReadText(Path("streamed.jpg")), ReadText(Path("whole.jpg")));
     }
   }
-  std::vector<std::uint8_t> broken(photo.begin(), photo.begin() + photo.size() * 3 / 4);
-  broken.insert(broken.end(), {0xFF, 0xD9});
-  Write("broken.jpg", broken);
-  const std::string before = ReadText(Path("streamed.jpg"));
-  EXPECT_EQ(Run("apply emboss broken.jpg -o out.bmp"), 1);
-  const std::string wholeWay = err_;
-  EXPECT_NE(wholeWay.find("damaged (corrupt data)"), std::string::npos) << wholeWay;
-  EXPECT_EQ(Run("apply emboss broken.jpg -o streamed.jpg"), 1);
-  EXPECT_EQ(err_, wholeWay);
-  EXPECT_EQ(ReadText(Path("streamed.jpg")), before);
+  ExpectBrokenRefusedAsTheWholeWayDoes(photo, "apply emboss", "streamed.jpg");
 }
 
 }  // namespace
