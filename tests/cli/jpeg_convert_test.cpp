@@ -34,6 +34,18 @@ class JpegConvert : public CliRun {
     const std::vector<std::uint8_t> bytes = codecs::EncodeJpeg(opened, 90);
     return {bytes.begin(), bytes.end()};
   }
+  // photo.jpg of picture, portrait.jpg the same with an EXIF turn, and beside each the picture
+  // it opens as in a bitmap, which takes the whole picture's way; the photo's bytes.
+  std::vector<std::uint8_t> WritePhotoAndPortrait(const Bitmap32& picture) const {
+    const std::vector<std::uint8_t> photo = codecs::EncodeJpeg(picture, 85);
+    Write("photo.jpg", photo);
+    std::vector<std::uint8_t> portrait = photo;
+    portrait.insert(portrait.begin() + 2, std::begin(kTurnClockwise), std::end(kTurnClockwise));
+    Write("portrait.jpg", portrait);
+    for (const std::string name : {"photo", "portrait"})
+      SaveBitmap24(*LoadPictureFile(Path(name + ".jpg")), Path(name + ".bmp"));
+    return photo;
+  }
   // photo cut short is refused by command into the existing JPEG file output in the words the
   // whole picture's way (into a bitmap) uses, and output is left as it was.
   void ExpectBrokenRefusedAsTheWholeWayDoes(const std::vector<std::uint8_t>& photo,
@@ -69,14 +81,8 @@ TEST_F(JpegConvert, WritesTheWholePicturesBytesOrRefusesAsItDoes) {
 }
 
 TEST_F(JpegConvert, ResizeGivesTheWholePicturesPixelsOrRefusesAsItDoes) {
-  const std::vector<std::uint8_t> photo = codecs::EncodeJpeg(RandomPicture(83, 57, 4), 85);
-  Write("photo.jpg", photo);
-  std::vector<std::uint8_t> portrait = photo;
-  portrait.insert(portrait.begin() + 2, std::begin(kTurnClockwise), std::end(kTurnClockwise));
-  Write("portrait.jpg", portrait);
+  WritePhotoAndPortrait(RandomPicture(83, 57, 4));
   for (const std::string name : {"photo", "portrait"}) {
-    // The same picture as a bitmap takes the whole picture's way.
-    SaveBitmap24(*LoadPictureFile(Path(name + ".jpg")), Path(name + ".bmp"));
     for (const std::string size : {"40 30", "83 57", "200 9", "7 130"}) {
       SCOPED_TRACE(name + " to " + size);
       // Into a PNG from the resized picture, into a JPEG while the rows are made.
@@ -123,14 +129,8 @@ TEST_F(JpegConvert, RotateIntoAJpegWritesTheWholePicturesBytes) {
 
 TEST_F(JpegConvert, ApplyOfARowLocalEffectWritesTheWholePicturesBytes) {
   // Taller than the ring of decoded rows, so that it wraps round.
-  const std::vector<std::uint8_t> photo = codecs::EncodeJpeg(RandomPicture(45, 300, 3), 85);
-  Write("photo.jpg", photo);
-  std::vector<std::uint8_t> portrait = photo;
-  portrait.insert(portrait.begin() + 2, std::begin(kTurnClockwise), std::end(kTurnClockwise));
-  Write("portrait.jpg", portrait);
+  const std::vector<std::uint8_t> photo = WritePhotoAndPortrait(RandomPicture(45, 300, 3));
   for (const std::string name : {"photo", "portrait"}) {
-    // The same picture as a bitmap takes the whole picture's way.
-    SaveBitmap24(*LoadPictureFile(Path(name + ".jpg")), Path(name + ".bmp"));
     for (const std::string effect :
          {"emboss", "emboss --depth 5 --lighting 0", "hsl-adjust --hue 30 --saturation 170",
           "stria --direction horizontal --thickness 3", "color-variety --more red,cyan,red",
