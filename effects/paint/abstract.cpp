@@ -38,6 +38,11 @@ const EffectSpec& AbstractEffect() {
           [](const EffectInput& in) {
             return Abstract(in.source, KernelFrom(in.params.GetList("kernel")));
           },
+      .rowPlan =
+          [](int width, int height, const EffectParams& params) {
+            return KernelGradientRows(width, height, KernelFrom(params.GetList("kernel")),
+                                      Gradient::LeftMinusRight);
+          },
   };
   return entry;
 }

@@ -91,4 +91,24 @@ void KernelGradientFilterInto(const Bitmap32& picture, const Kernel& k, Gradient
   });
 }
 
+RowPlan KernelGradientRows(int width, int height, const Kernel& k, Gradient gradient) {
+  auto pass = KernelRowPass::Make(
+      k, gradient == Gradient::LeftMinusRight ? ColumnGradient{1, 1} : ColumnGradient{2, -1});
+  if (!pass || width < 3 || height < 3) return {};
+  // The frame's rows repeat rows 1 and height - 2: the top row reads two rows below it and the
+  // bottom one two above.
+  return {2, 2,
+          [width, height, pass = std::move(*pass)](int first, int count, const Pixel* const* in,
+                                                   Pixel* const* out) {
+            for (int i = 0; i < count; ++i) {
+              const int r = std::clamp(first + i, 1, height - 2) - first;
+              Pixel* row = out[i];
+              pass.Row(in[r - 1], in[r], in[r + 1], width, row);
+              row[0] = row[1];
+              row[width - 1] = row[width - 2];
+            }
+            KernelRowPass::EndBand();
+          }};
+}
+
 }  // namespace quillane

@@ -4,6 +4,7 @@
 
 #include "effects/paint/kernel_rows.h"
 #include "imaging/bitmap32.h"
+#include "imaging/row_pass.h"
 
 namespace quillane {
 
@@ -25,6 +26,10 @@ enum class Gradient {
 // neighbour on one side repeats what it has there: 1 pixel high or wide is the inverted input
 // along that side; 2 gives both lines the inverted second line.
 Bitmap32 KernelGradientFilter(const Bitmap32& picture, const Kernel& k, Gradient gradient);
+
+// The same as a plan for a width by height picture, reading two rows above and below; an empty
+// plan for pictures under 3 by 3 and kernels whose sums could leave 32 bits.
+RowPlan KernelGradientRows(int width, int height, const Kernel& k, Gradient gradient);
 
 // The same into out, which must already have picture's size.
 void KernelGradientFilterInto(const Bitmap32& picture, const Kernel& k, Gradient gradient,

@@ -38,6 +38,11 @@ const EffectSpec& PopArtEffect() {
           [](const EffectInput& in) {
             return PopArt(in.source, KernelFrom(in.params.GetList("kernel")));
           },
+      .rowPlan =
+          [](int width, int height, const EffectParams& params) {
+            return KernelGradientRows(width, height, KernelFrom(params.GetList("kernel")),
+                                      Gradient::RightMinusLeftSobel);
+          },
   };
   return entry;
 }

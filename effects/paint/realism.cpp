@@ -76,6 +76,34 @@ Bitmap32 realism(const Bitmap32& source, const Kernel& k) {
   return Convolve(source, k, 1);
 }
 
+namespace {
+
+// realism as a plan for a width by height source, reading a row above and below; the frame and
+// pictures under 3 by 3 keep the source's pixels. Empty for kernels whose sums could leave 32
+// bits.
+RowPlan RealismRows(int width, int height, const Kernel& k) {
+  auto pass = KernelRowPass::Make(k, std::nullopt);
+  if (!pass) return {};
+  const bool interior = width >= 3 && height >= 3;
+  return {interior ? 1 : 0, interior ? 1 : 0,
+          [width, height, interior, pass = std::move(*pass)](
+              int first, int count, const Pixel* const* in, Pixel* const* out) {
+            for (int i = 0; i < count; ++i) {
+              const int y = first + i;
+              if (!interior || y == 0 || y == height - 1) {
+                std::memcpy(out[i], in[i], sizeof(Pixel) * static_cast<std::size_t>(width));
+                continue;
+              }
+              pass.Row(in[i - 1], in[i], in[i + 1], width, out[i]);
+              out[i][0] = in[i][0];
+              out[i][width - 1] = in[i][width - 1];
+            }
+            KernelRowPass::EndBand();
+          }};
+}
+
+}  // namespace
+
 const EffectSpec& RealismEffect() {
   static const EffectSpec entry{
       .menu = EffectMenu::Color,
@@ -105,6 +133,10 @@ const EffectSpec& RealismEffect() {
       .routine =
           [](const EffectInput& in) {
             return realism(in.source, KernelFrom(in.params.GetList("kernel")));
+          },
+      .rowPlan =
+          [](int width, int height, const EffectParams& params) {
+            return RealismRows(width, height, KernelFrom(params.GetList("kernel")));
           },
   };
   return entry;

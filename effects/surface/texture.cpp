@@ -31,11 +31,9 @@ std::vector<ParamOption> TileOptions() {
   return options;
 }
 
-}  // namespace
-
-Bitmap32 texture(const Bitmap32& base, const Bitmap32& tile, int pressure) {
-  const int w = base.Width(), h = base.Height();
-  if (w == 0 || h == 0) return Bitmap32(w, h);
+// The row function of texture for a w by h base (both above 0), as MapRows and PlanOfRows take
+// it.
+auto TextureRows(int w, int h, const Bitmap32& tile, int pressure) {
   const int tw = std::max(1, tile.Width()), th = std::max(1, tile.Height());
   const bool plain = tile.Width() == 0 || tile.Height() == 0;
   // One row of shifts per tile row, already repeated across the picture's width.
@@ -53,11 +51,19 @@ Bitmap32 texture(const Bitmap32& base, const Bitmap32& tile, int pressure) {
           shiftOf[static_cast<std::size_t>(RgbToHsl(tileRow[x].r, tileRow[x].g, tileRow[x].b).l)];
     for (int x = tw; x < w; ++x) row[x] = row[x - tw];
   }
-  const HslRowChanger changer(HslChange{});
-  return MapRows(base, 8, [&](const Pixel* in, Pixel* out, int width, int y) {
+  return [rows, shifts = std::move(shifts), changer = HslRowChanger(HslChange{})](
+             const Pixel* in, Pixel* out, int width, int y) {
     changer.Row(in, out, width,
                 &shifts[static_cast<std::size_t>(y % rows) * static_cast<std::size_t>(width)]);
-  });
+  };
+}
+
+}  // namespace
+
+Bitmap32 texture(const Bitmap32& base, const Bitmap32& tile, int pressure) {
+  const int w = base.Width(), h = base.Height();
+  if (w == 0 || h == 0) return Bitmap32(w, h);
+  return MapRows(base, 8, TextureRows(w, h, tile, pressure));
 }
 
 const EffectSpec& TextureEffect() {
@@ -104,6 +110,12 @@ const EffectSpec& TextureEffect() {
             const Bitmap32& base = ForCurrentBase(in);
             return texture(base, TextureTile(in.params.GetInt("texture")),
                            in.params.GetInt("pressure"));
+          },
+      .rowPlan =
+          [](int width, int height, const EffectParams& params) {
+            return PlanOfRows(width,
+                              TextureRows(width, height, TextureTile(params.GetInt("texture")),
+                                          params.GetInt("pressure")));
           },
   };
   return entry;

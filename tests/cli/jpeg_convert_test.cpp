@@ -134,7 +134,7 @@ TEST_F(JpegConvert, ApplyOfARowLocalEffectWritesTheWholePicturesBytes) {
     for (const std::string effect :
          {"emboss", "emboss --depth 5 --lighting 0", "hsl-adjust --hue 30 --saturation 170",
           "stria --direction horizontal --thickness 3", "color-variety --more red,cyan,red",
-          "color-filter --filter 4", "pencil-sketch"}) {
+          "color-filter --filter 4", "pencil-sketch", "realism", "pop-art", "texture"}) {
       SCOPED_TRACE(name + ": " + effect);
       ASSERT_EQ(Run("apply " + effect + " " + name + ".jpg -o streamed.jpg"), 0) << err_;
       EXPECT_EQ(out_, "streamed.jpg\n");

@@ -124,7 +124,10 @@ std::vector<EffectParams> SettingsToTry(const EffectSpec& e) {
       case ParamKind::Colour:
         values = {{0}, {0xFFFFFF}, {0x2080F0}};
         break;
-      case ParamKind::Cells:
+      case ParamKind::Cells:  // sums in 16 bits, in 32 bits, and beyond them
+        values = {{0, -1, 0, -1, 5, -1, 0, -1, 0},
+                  {900, -2, 3, -4, 5, -6, 7, -8, 9},
+                  {2000000000, 0, 0, 0, 2000000000, 0, 0, 0, 1}};
         break;
       default:
         values = {{p.minimum}, {p.maximum}};
