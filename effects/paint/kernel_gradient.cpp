@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "imaging/parallel.h"
 #include "imaging/row_pass.h"
@@ -66,12 +67,29 @@ Bitmap32 KernelGradientFilter(const Bitmap32& picture, const Kernel& k, Gradient
   return out;
 }
 
+namespace {
+
+std::optional<KernelRowPass> PassFor(const Kernel& k, Gradient gradient) {
+  return KernelRowPass::Make(
+      k, gradient == Gradient::LeftMinusRight ? ColumnGradient{1, 1} : ColumnGradient{2, -1});
+}
+
+// An interior row (1 .. height - 2) from the source rows above, row and below, its first and
+// last pixel repeating their inner neighbours.
+void FilteredRow(const KernelRowPass& pass, const Pixel* above, const Pixel* row,
+                 const Pixel* below, int w, Pixel* out) {
+  pass.Row(above, row, below, w, out);
+  out[0] = out[1];
+  out[w - 1] = out[w - 2];
+}
+
+}  // namespace
+
 void KernelGradientFilterInto(const Bitmap32& picture, const Kernel& k, Gradient gradient,
                               Bitmap32& out) {
   const int w = picture.Width();
   const int h = picture.Height();
-  const auto pass = KernelRowPass::Make(
-      k, gradient == Gradient::LeftMinusRight ? ColumnGradient{1, 1} : ColumnGradient{2, -1});
+  const auto pass = PassFor(k, gradient);
   if (!pass || w < 3 || h < 3) {
     out = KernelGradientPlain(picture, k, gradient);
     return;
@@ -79,12 +97,9 @@ void KernelGradientFilterInto(const Bitmap32& picture, const Kernel& k, Gradient
   // One pass over bands of rows; the frame repeats the rows and pixels just made.
   const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(Pixel);
   ParallelRows(1, h - 1, static_cast<std::size_t>(w) * 12, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      Pixel* row = out.ScanLine(y);
-      pass->Row(picture.ScanLine(y - 1), picture.ScanLine(y), picture.ScanLine(y + 1), w, row);
-      row[0] = row[1];
-      row[w - 1] = row[w - 2];
-    }
+    for (int y = y0; y < y1; ++y)
+      FilteredRow(*pass, picture.ScanLine(y - 1), picture.ScanLine(y), picture.ScanLine(y + 1), w,
+                  out.ScanLine(y));
     if (y0 == 1) std::memcpy(out.ScanLine(0), out.ScanLine(1), rowBytes);
     if (y1 == h - 1) std::memcpy(out.ScanLine(h - 1), out.ScanLine(h - 2), rowBytes);
     KernelRowPass::EndBand();
@@ -92,8 +107,7 @@ void KernelGradientFilterInto(const Bitmap32& picture, const Kernel& k, Gradient
 }
 
 RowPlan KernelGradientRows(int width, int height, const Kernel& k, Gradient gradient) {
-  auto pass = KernelRowPass::Make(
-      k, gradient == Gradient::LeftMinusRight ? ColumnGradient{1, 1} : ColumnGradient{2, -1});
+  auto pass = PassFor(k, gradient);
   if (!pass || width < 3 || height < 3) return {};
   // The frame's rows repeat rows 1 and height - 2: the top row reads two rows below it and the
   // bottom one two above.
@@ -102,10 +116,7 @@ RowPlan KernelGradientRows(int width, int height, const Kernel& k, Gradient grad
                                                    Pixel* const* out) {
             for (int i = 0; i < count; ++i) {
               const int r = std::clamp(first + i, 1, height - 2) - first;
-              Pixel* row = out[i];
-              pass.Row(in[r - 1], in[r], in[r + 1], width, row);
-              row[0] = row[1];
-              row[width - 1] = row[width - 2];
+              FilteredRow(pass, in[r - 1], in[r], in[r + 1], width, out[i]);
             }
             KernelRowPass::EndBand();
           }};

@@ -15,6 +15,15 @@ std::uint8_t ClampWide(std::int64_t v) {
   return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// An interior row from the source rows above, source and below; its first and last pixel keep
+// the source's.
+void ConvolvedRow(const KernelRowPass& pass, const Pixel* above, const Pixel* source,
+                  const Pixel* below, int w, Pixel* out) {
+  pass.Row(above, source, below, w, out);
+  out[0] = source[0];
+  out[w - 1] = source[w - 1];
+}
+
 }  // namespace
 
 Bitmap32 ConvolvePlain(const Bitmap32& picture, const Kernel& k, std::uint16_t divisor) {
@@ -60,13 +69,9 @@ void ConvolveInto(const Bitmap32& picture, const Kernel& k, std::uint16_t diviso
   // that are still in the cache from the row before.
   ParallelRows(1, h - 1, static_cast<std::size_t>(w) * 8, [&](int y0, int y1) {
     if (y0 == 1) std::memcpy(out.ScanLine(0), picture.ScanLine(0), rowBytes);
-    for (int y = y0; y < y1; ++y) {
-      const Pixel* source = picture.ScanLine(y);
-      Pixel* row = out.ScanLine(y);
-      pass->Row(picture.ScanLine(y - 1), source, picture.ScanLine(y + 1), w, row);
-      row[0] = source[0];
-      row[w - 1] = source[w - 1];
-    }
+    for (int y = y0; y < y1; ++y)
+      ConvolvedRow(*pass, picture.ScanLine(y - 1), picture.ScanLine(y), picture.ScanLine(y + 1), w,
+                   out.ScanLine(y));
     if (y1 == h - 1) std::memcpy(out.ScanLine(h - 1), picture.ScanLine(h - 1), rowBytes);
     KernelRowPass::EndBand();
   });
@@ -94,9 +99,7 @@ RowPlan RealismRows(int width, int height, const Kernel& k) {
                 std::memcpy(out[i], in[i], sizeof(Pixel) * static_cast<std::size_t>(width));
                 continue;
               }
-              pass.Row(in[i - 1], in[i], in[i + 1], width, out[i]);
-              out[i][0] = in[i][0];
-              out[i][width - 1] = in[i][width - 1];
+              ConvolvedRow(pass, in[i - 1], in[i], in[i + 1], width, out[i]);
             }
             KernelRowPass::EndBand();
           }};
